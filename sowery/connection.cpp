@@ -1,0 +1,194 @@
+#include "connection.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace sowery {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+EngineError engineError(const QSqlError& error) {
+    bool ok = false;
+    int number = error.nativeErrorCode().toInt(&ok);
+    if (!ok || number == 0) {
+        number = static_cast<int>(error.type()) + 1000;
+    }
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) {
+        text = error.text().trimmed();
+    }
+    return {number, text};
+}
+
+// Date columns hold ISO-8601 text; a record set hands them back as dates.
+bool isDateColumn(const QString& name) {
+    return name.compare(QLatin1String("PlantDate"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("BuyDate"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant dateValue(const QVariant& stored) {
+    const QString text = stored.toString();
+    if (text.size() <= 10) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? QVariant(date) : stored;
+    }
+    const QDateTime stamp = QDateTime::fromString(text, Qt::ISODate);
+    return stamp.isValid() ? QVariant(stamp) : stored;
+}
+
+} // namespace
+
+ConnectionError::ConnectionError(EngineError error)
+    : std::runtime_error(error.description.toStdString()), error_(std::move(error)) {}
+
+Connection::Connection(QString connectionString)
+    : connectionString_(std::move(connectionString)),
+      name_(QStringLiteral("sowery-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
+
+Connection::~Connection() {
+    Close();
+}
+
+QString Connection::DataSource() const {
+    const QString key = QStringLiteral("Data Source=");
+    const int start = connectionString_.indexOf(key, 0, Qt::CaseInsensitive);
+    if (start < 0) {
+        return {};
+    }
+    const int from = start + key.size();
+    const int end = connectionString_.indexOf(QLatin1Char(';'), from);
+    return connectionString_.mid(from, end < 0 ? -1 : end - from);
+}
+
+bool Connection::IsOpen() const {
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+void Connection::OpenAndBegin(bool forWriting) {
+    Close();
+    const QString path = DataSource();
+    bool opened = false;
+    EngineError error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        // mode=rw: open an existing file only; a missing database must not be recreated
+        // empty behind the user's back.
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setQuery(QStringLiteral("mode=rw"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        opened = !path.isEmpty() && db.open();
+        if (!opened) {
+            error = engineError(db.lastError());
+        }
+    }
+    if (!opened) {
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            error = {14, QStringLiteral("The database file '%1' could not be found.").arg(path)};
+        }
+        Close();
+        throw ConnectionError(error);
+    }
+    try {
+        exec(forWriting ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } catch (const StatementError& e) {
+        Close();
+        throw ConnectionError(e.error());
+    }
+    inTransaction_ = true;
+}
+
+void Connection::exec(const QString& statement) {
+    QSqlQuery query(QSqlDatabase::database(name_, false));
+    if (!query.exec(statement)) {
+        throw StatementError(engineError(query.lastError()));
+    }
+}
+
+RecordsetPtr Connection::Execute(const QString& statement, const QVariantList& values) {
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.isOpen()) {
+        throw StatementError({3704, QStringLiteral("The connection is not open.")});
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        throw StatementError(engineError(query.lastError()));
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        throw StatementError(engineError(query.lastError()));
+    }
+    if (!query.isSelect()) {
+        return nullptr;
+    }
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    QStringList names;
+    QVector<bool> dates;
+    for (int c = 0; c < columns; ++c) {
+        names << record.fieldName(c);
+        dates << isDateColumn(record.fieldName(c));
+    }
+    QVector<QVector<QVariant>> rows;
+    while (query.next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) {
+            QVariant value = query.value(c);
+            if (value.isNull()) {
+                row[c] = QVariant();
+            } else if (dates[c]) {
+                row[c] = dateValue(value);
+            } else {
+                row[c] = std::move(value);
+            }
+        }
+        rows.append(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        throw StatementError(engineError(query.lastError()));
+    }
+    return std::make_shared<Recordset>(std::move(names), std::move(rows));
+}
+
+void Connection::CommitTrans() {
+    exec(QStringLiteral("COMMIT"));
+    inTransaction_ = false;
+}
+
+void Connection::RollbackTrans() {
+    if (!inTransaction_) {
+        return;
+    }
+    inTransaction_ = false;
+    try {
+        exec(QStringLiteral("ROLLBACK"));
+    } catch (const StatementError&) {
+        // The engine may already have rolled back on its own after the failure.
+    }
+}
+
+void Connection::Close() {
+    if (!QSqlDatabase::contains(name_)) {
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (inTransaction_) {
+            RollbackTrans();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+} // namespace sowery

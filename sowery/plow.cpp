@@ -1,0 +1,426 @@
+#include "plow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace sowery {
+
+namespace {
+
+QString& folderOverride() {
+    static QString folder;
+    return folder;
+}
+
+QString libraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) != 0 && info.dli_fname) {
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    }
+    return {};
+}
+
+const QString Title = QStringLiteral("sowery");
+
+// Missing trailing elements read as empty: the windows always pass full arrays, and a
+// short one must not read past its end.
+QString text(const QStringList& list, int i) {
+    return i < list.size() ? list[i] : QString();
+}
+double number(const QVector<double>& list, int i) {
+    return i < list.size() ? list[i] : 0.0;
+}
+
+} // namespace
+
+void Plow::SetApplicationFolder(const QString& folder) {
+    folderOverride() = folder;
+}
+
+QString Plow::ApplicationFolder() {
+    QString folder = folderOverride().isEmpty() ? libraryFolder() : folderOverride();
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')))) {
+        folder.chop(1);
+    }
+    return folder;
+}
+
+Plow::Plow() {
+    const QString folder = ApplicationFolder();
+    strConnect = QStringLiteral("Provider=QSQLITE;User ID=;") + QStringLiteral("Data Source=") +
+                 folder + QStringLiteral("/toolshed/harvo.mgr;") +
+                 QStringLiteral("Persist Security Info=False;");
+    if (folder.isEmpty()) {
+        ShowPrompt(QStringLiteral("The database cannot be found!  If the database has been ") +
+                       QLatin1String(CrLf) +
+                       QStringLiteral("moved or renamed it must be moved back to the original "
+                                      "folder! "),
+                   Title, Icon::Critical, Buttons::Ok, Answer::Ok);
+        return;
+    }
+    conDataBase = std::make_unique<Connection>(strConnect);
+}
+
+Plow::~Plow() = default;
+
+QString Plow::Clean(const QString& strText) const {
+    QString result = strText;
+    if (result.contains(QLatin1Char('\''))) {
+        qsizetype position = 0;
+        while (position < result.size()) {
+            const qsizetype found = result.indexOf(QLatin1Char('\''), position);
+            if (found < 0) {
+                break;
+            }
+            result.insert(found + 1, QLatin1Char('\''));
+            position = found + 2;
+        }
+    }
+    result.remove(QChar(0));
+    qsizetype first = 0;
+    while (first < result.size() && result[first] == QLatin1Char(' ')) {
+        ++first;
+    }
+    qsizetype last = result.size();
+    while (last > first && result[last - 1] == QLatin1Char(' ')) {
+        --last;
+    }
+    return result.mid(first, last - first);
+}
+
+QString Plow::StripSpaces(const QString& strText) const {
+    QString result = strText;
+    result.remove(QLatin1Char(' '));
+    return result;
+}
+
+QString Plow::StoredText(const QString& text) {
+    QString result = text;
+    result.remove(QChar(0));
+    qsizetype first = 0;
+    while (first < result.size() && result[first] == QLatin1Char(' ')) {
+        ++first;
+    }
+    qsizetype last = result.size();
+    while (last > first && result[last - 1] == QLatin1Char(' ')) {
+        --last;
+    }
+    return result.mid(first, last - first);
+}
+
+QString Plow::StoredDate(const QDateTime& date) {
+    if (!date.isValid()) {
+        return {};
+    }
+    if (date.time() == QTime(0, 0)) {
+        return date.date().toString(Qt::ISODate);
+    }
+    return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// ---------------------------------------------------------------- queries
+
+RecordsetPtr Plow::query(const QString& statement) {
+    if (!conDataBase) {
+        return nullptr;
+    }
+    try {
+        conDataBase->OpenAndBegin(false);
+        RecordsetPtr rows = conDataBase->Execute(statement, {});
+        conDataBase->CommitTrans();
+        conDataBase->Close();
+        return rows;
+    } catch (const std::exception&) {
+        conDataBase->Close();
+        return nullptr;
+    }
+}
+
+RecordsetPtr Plow::LoadEquip() {
+    return query(QStringLiteral("SELECT EquipType,EquipName,Supplier,BuyDate,Cost,CurrentValue,") +
+                 QStringLiteral("Description,Serial,Model,Location,EquipID FROM tblEquip;"));
+}
+
+RecordsetPtr Plow::LoadVendors() {
+    return query(QStringLiteral("SELECT VendorID,Supplier,Add1,Add2,City,State,Zip,Country,") +
+                 QStringLiteral("Phone1,Contact,Email,WebURL,Notes FROM tblVendors;"));
+}
+
+RecordsetPtr Plow::LoadVendorNames() {
+    return query(QStringLiteral("SELECT VendorID,Supplier FROM tblVendors;"));
+}
+
+RecordsetPtr Plow::LoadCrops() {
+    return query(QStringLiteral("SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,") +
+                 QStringLiteral("FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,") +
+                 QStringLiteral("Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;"));
+}
+
+RecordsetPtr Plow::LoadConfig() {
+    return query(QStringLiteral("SELECT FName,LName,Add1,Add2,City,State,Zip,") +
+                 QStringLiteral("Country,Email,FullName FROM tblConfig;"));
+}
+
+RecordsetPtr Plow::CountEquip() {
+    return query(QStringLiteral("SELECT COUNT(*) AS TotalItems FROM tblEquip;"));
+}
+
+RecordsetPtr Plow::CountCrops() {
+    return query(QStringLiteral("SELECT COUNT(*) AS TotalCrops FROM tblCrops;"));
+}
+
+RecordsetPtr Plow::RefreshFiles(int bytType, const QString& strID) {
+    Q_UNUSED(strID);
+    switch (bytType) {
+    case 1:
+        return query(QStringLiteral("SELECT CropID FROM tblCrops;"));
+    case 2:
+        return query(QStringLiteral("SELECT EquipID FROM tblEquip;"));
+    case 3:
+        return query(QStringLiteral("SELECT VendorID FROM tblVendors;"));
+    case 4:
+        return query(QStringLiteral("SELECT CropID FROM tblCrops WHERE Yield > 0;"));
+    default:
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- highest identifiers
+
+RecordsetPtr Plow::fetchHighest(const QString& statement, const QString& function) {
+    if (!conDataBase) {
+        throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
+    }
+    conDataBase->OpenAndBegin(false);
+    RecordsetPtr rows;
+    try {
+        rows = conDataBase->Execute(statement, {});
+        conDataBase->CommitTrans();
+    } catch (const StatementError& e) {
+        conDataBase->RollbackTrans();
+        conDataBase->Close();
+        reportError(e.error(), function);
+        return rows;
+    }
+    conDataBase->Close();
+    return rows;
+}
+
+RecordsetPtr Plow::FetchEquipID() {
+    return fetchHighest(QStringLiteral("SELECT MAX(ID) AS [NewEquipID] FROM tblEquip"),
+                        QStringLiteral("FetchEquipID"));
+}
+
+RecordsetPtr Plow::FetchCropID() {
+    return fetchHighest(QStringLiteral("SELECT MAX(ID) AS [NewCropID] FROM tblCrops"),
+                        QStringLiteral("FetchCropID"));
+}
+
+RecordsetPtr Plow::FetchVendorID() {
+    return fetchHighest(QStringLiteral("SELECT MAX(ID) AS [NewVendorID] FROM tblVendors"),
+                        QStringLiteral("FetchSupplierID"));
+}
+
+// ---------------------------------------------------------------- writes
+
+bool Plow::write(const QString& statement, const QVariantList& values, const QString& function,
+                 Report report) {
+    if (!conDataBase) {
+        throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
+    }
+    conDataBase->OpenAndBegin(true);
+    try {
+        conDataBase->Execute(statement, values);
+        conDataBase->CommitTrans();
+    } catch (const StatementError& e) {
+        conDataBase->RollbackTrans();
+        conDataBase->Close();
+        if (report == Report::Profile) {
+            reportProfileError(e.error());
+        } else {
+            reportError(e.error(), function);
+        }
+        return false;
+    }
+    conDataBase->Close();
+    return true;
+}
+
+bool Plow::remove(const QString& statement, const QString& id, const QString& question,
+                  const QString& function) {
+    if (!conDataBase) {
+        throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
+    }
+    conDataBase->OpenAndBegin(true);
+    try {
+        conDataBase->Execute(statement, {id});
+        // Asked while the deletion is still uncommitted: No rolls it back.
+        const Answer answer =
+            ShowPrompt(question + QLatin1String(CrLf) + QLatin1String(CrLf) +
+                           QStringLiteral("Once deleted it can't be recovered!"),
+                       QStringLiteral("** WARNING **"), Icon::Question, Buttons::YesNo, Answer::No);
+        if (answer != Answer::Yes) {
+            conDataBase->RollbackTrans();
+            conDataBase->Close();
+            return false;
+        }
+        conDataBase->CommitTrans();
+    } catch (const StatementError& e) {
+        conDataBase->RollbackTrans();
+        conDataBase->Close();
+        reportError(e.error(), function);
+        return false;
+    }
+    conDataBase->Close();
+    return true;
+}
+
+bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
+                   const QDateTime& datDate) {
+    const QString sql =
+        QStringLiteral("INSERT INTO tblCrops (CropID,CropName,SeedNumber,Units,Supplier,") +
+        QStringLiteral("Weather,TempType,Notes,Qty,SeedCost,FertCost,Labor,Misc,") +
+        QStringLiteral("ChemCost,Temp,PlantDate) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);");
+    QVariantList values{text(strText, 7)};
+    for (int i : {0, 1, 2, 3, 4, 5, 6}) {
+        values << StoredText(text(strText, i));
+    }
+    for (int i : {0, 1, 2, 4, 5, 3, 6}) {
+        values << number(sngValues, i);
+    }
+    values << StoredDate(datDate);
+    return write(sql, values, QStringLiteral("AddCrop"));
+}
+
+bool Plow::UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
+                      const QDateTime& datDate) {
+    const QString sql =
+        QStringLiteral("UPDATE tblCrops SET CropName = ?,SeedNumber = ?,Units = ?,Supplier = ?,"
+                       "Weather = ?,TempType = ?,Notes = ?,YieldUnit = ?,Qty = ?,SeedCost = ?,"
+                       "FertCost = ?,ChemCost = ?,Labor = ?,Misc = ?,Temp = ?,Yield = ?,"
+                       "PlantDate = ? WHERE CropID = ?;");
+    QVariantList values;
+    for (int i = 0; i <= 7; ++i) {
+        values << StoredText(text(strText, i));
+    }
+    for (int i = 0; i <= 7; ++i) {
+        values << number(sngValues, i);
+    }
+    values << StoredDate(datDate) << text(strText, 8);
+    return write(sql, values, QStringLiteral("UpdateCrop"));
+}
+
+bool Plow::DeleteCrop(const QString& strID) {
+    return remove(QStringLiteral("DELETE FROM tblCrops WHERE CropID = ?;"), strID,
+                  QStringLiteral("Delete this Crop Record?"), QStringLiteral("DeleteCrop"));
+}
+
+bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
+                        const QDateTime& datDate) {
+    const QString sql =
+        QStringLiteral("INSERT INTO tblEquip (EquipID,EquipType,EquipName,Supplier,Description,") +
+        QStringLiteral("Serial,Model,Location,Cost,CurrentValue,BuyDate") +
+        QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?);");
+    QVariantList values{text(strText, 7)};
+    for (int i = 0; i <= 6; ++i) {
+        values << StoredText(text(strText, i));
+    }
+    values << number(sngValues, 0) << number(sngValues, 1) << StoredDate(datDate);
+    return write(sql, values, QStringLiteral("AddEquipment"));
+}
+
+bool Plow::UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
+                           const QDateTime& datDate) {
+    const QString sql = QStringLiteral(
+        "UPDATE tblEquip SET EquipType = ?,EquipName = ?,Supplier = ?,BuyDate = ?,Cost = ?,"
+        "CurrentValue = ?,Description = ?,Serial = ?,Model = ?,Location = ? WHERE EquipID = ?;");
+    QVariantList values;
+    for (int i = 0; i <= 2; ++i) {
+        values << StoredText(text(strText, i));
+    }
+    values << StoredDate(datDate) << number(sngValues, 0) << number(sngValues, 1);
+    for (int i = 3; i <= 6; ++i) {
+        values << StoredText(text(strText, i));
+    }
+    values << text(strText, 7);
+    return write(sql, values, QStringLiteral("UpdateEquipment"));
+}
+
+bool Plow::DeleteEquipment(const QString& strID) {
+    return remove(QStringLiteral("DELETE FROM tblEquip WHERE EquipID = ?;"), strID,
+                  QStringLiteral("Delete this Equipment Record?"),
+                  QStringLiteral("DeleteEquipment"));
+}
+
+bool Plow::AddVendor(const QStringList& strText) {
+    const QString sql =
+        QStringLiteral("INSERT INTO tblVendors (VendorID,Supplier,Add1,Add2,City,") +
+        QStringLiteral("State,Zip,Country,Phone1,Contact,Email,WebURL,Notes") +
+        QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?);");
+    QVariantList values{text(strText, 12)};
+    for (int i = 0; i <= 11; ++i) {
+        values << StoredText(text(strText, i));
+    }
+    return write(sql, values, QStringLiteral("AddSupplier"));
+}
+
+bool Plow::UpdateVendors(const QStringList& strText) {
+    const QString sql = QStringLiteral(
+        "UPDATE tblVendors SET Supplier = ?,Add1 = ?,Add2 = ?,City = ?,State = ?,Zip = ?,"
+        "Country = ?,Phone1 = ?,Contact = ?,Email = ?,WebURL = ?,Notes = ? WHERE VendorID = ?;");
+    QVariantList values;
+    for (int i = 0; i <= 11; ++i) {
+        values << StoredText(text(strText, i));
+    }
+    values << text(strText, 12);
+    return write(sql, values, QStringLiteral("UpdateSuppliers"));
+}
+
+bool Plow::DeleteVendor(const QString& strID) {
+    return remove(QStringLiteral("DELETE FROM tblVendors WHERE VendorID = ?;"), strID,
+                  QStringLiteral("Delete this Supplier Record?"), QStringLiteral("DeleteSupplier"));
+}
+
+bool Plow::AddConfig(const QStringList& strText) {
+    const QString sql =
+        QStringLiteral("INSERT INTO tblConfig (FName,LName,Add1,Add2,City,State,Country,") +
+        QStringLiteral("Zip,Email,FullName) VALUES (?,?,?,?,?,?,?,?,?,?);");
+    QVariantList values;
+    for (int i : {0, 1, 2, 3, 4, 5, 7, 6, 8, 9}) {
+        values << StoredText(text(strText, i));
+    }
+    return write(sql, values, QString(), Report::Profile);
+}
+
+bool Plow::UpdateConfig(const QStringList& strText) {
+    const QString sql = QStringLiteral(
+        "UPDATE tblConfig SET FName = ?,LName = ?,Add1 = ?,Add2 = ?,City = ?,State = ?,Zip = ?,"
+        "Country = ?,Email = ?,FullName = ?;");
+    QVariantList values;
+    for (int i = 0; i <= 9; ++i) {
+        values << StoredText(text(strText, i));
+    }
+    return write(sql, values, QString(), Report::Profile);
+}
+
+// ---------------------------------------------------------------- error reports
+
+void Plow::reportError(const EngineError& error, const QString& function) {
+    strFunction = function;
+    const QString crlf = QLatin1String(CrLf);
+    const QString message = QStringLiteral("ERROR # ") + QString::number(error.number) + crlf +
+                            crlf + error.description + crlf +
+                            QStringLiteral("In the Dynamic Link Library") + crlf +
+                            QStringLiteral("Function: ") + strFunction;
+    ShowPrompt(message, Title, Icon::Critical, Buttons::Ok, Answer::Ok);
+}
+
+void Plow::reportProfileError(const EngineError& error) {
+    ShowPrompt(QStringLiteral("ERROR: ") + QString::number(error.number) + QStringLiteral("  -  ") +
+                   error.description,
+               Title, Icon::None, Buttons::Ok, Answer::Ok);
+}
+
+} // namespace sowery

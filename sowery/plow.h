@@ -1,0 +1,97 @@
+#pragma once
+
+#include "connection.h"
+#include "prompt.h"
+#include "recordset.h"
+#include "sowery_export.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+namespace sowery {
+
+// Runs every statement the program needs against toolshed/harvo.mgr. Each operation opens
+// the connection, begins a transaction, runs one statement with its values bound, commits
+// or rolls back, and closes again.
+//
+// Failures:
+//  - query operations (Load*, RefreshFiles, Count*) show nothing and return null on any
+//    failure, including a file that cannot be opened;
+//  - insert, update, delete and highest-identifier operations throw ConnectionError when
+//    the file cannot be opened or is held by another writer (nothing is shown, nothing has
+//    changed); a failing statement shows the error report and returns false (or the
+//    record set held, for Fetch*ID).
+class SOWERY_EXPORT Plow {
+  public:
+    Plow();
+    ~Plow();
+    Plow(const Plow&) = delete;
+    Plow& operator=(const Plow&) = delete;
+
+    // The folder that holds toolshed/harvo.mgr. Defaults to the folder of this library;
+    // the program and the tests may name another before creating objects.
+    static void SetApplicationFolder(const QString& folder);
+    static QString ApplicationFolder();
+
+    // Data members and their accessors.
+    std::unique_ptr<Connection> conDataBase;
+    QString strFunction;
+    QString strConnect;
+
+    Connection* GetconDataBase() const { return conDataBase.get(); }
+    const QString& GetstrFunction() const { return strFunction; }
+    void SetstrFunction(const QString& value) { strFunction = value; }
+    const QString& GetstrConnect() const { return strConnect; }
+    void SetstrConnect(const QString& value) { strConnect = value; }
+
+    bool AddCrop(const QStringList& strText, const QVector<double>& sngValues,
+                 const QDateTime& datDate);
+    bool UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
+                    const QDateTime& datDate);
+    bool DeleteCrop(const QString& strID);
+    bool DeleteEquipment(const QString& strID);
+    bool DeleteVendor(const QString& strID);
+    RecordsetPtr LoadEquip();
+    RecordsetPtr LoadVendors();
+    RecordsetPtr LoadVendorNames();
+    RecordsetPtr LoadCrops();
+    RecordsetPtr LoadConfig();
+    bool AddConfig(const QStringList& strText);
+    bool UpdateConfig(const QStringList& strText);
+    RecordsetPtr RefreshFiles(int bytType, const QString& strID = QString());
+    RecordsetPtr CountEquip();
+    RecordsetPtr CountCrops();
+    bool AddVendor(const QStringList& strText);
+    bool UpdateVendors(const QStringList& strText);
+    bool AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
+                      const QDateTime& datDate);
+    bool UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
+                         const QDateTime& datDate);
+    RecordsetPtr FetchEquipID();
+    RecordsetPtr FetchCropID();
+    RecordsetPtr FetchVendorID();
+    QString StripSpaces(const QString& strText) const;
+    QString Clean(const QString& strText) const;
+
+    // The value a text takes in the database: what a quoted literal built with Clean
+    // would have stored (no NULs, no outer blanks, apostrophes single).
+    static QString StoredText(const QString& text);
+    // The ISO-8601 form a date is stored in: the day, and the time when there is one.
+    static QString StoredDate(const QDateTime& date);
+
+  private:
+    enum class Report { Standard, Profile };
+    RecordsetPtr query(const QString& statement);
+    RecordsetPtr fetchHighest(const QString& statement, const QString& function);
+    bool write(const QString& statement, const QVariantList& values, const QString& function,
+               Report report = Report::Standard);
+    bool remove(const QString& statement, const QString& id, const QString& question,
+                const QString& function);
+    void reportError(const EngineError& error, const QString& function);
+    void reportProfileError(const EngineError& error);
+};
+
+} // namespace sowery

@@ -1,0 +1,566 @@
+// The data-access library against a real SQLite file in a temporary application folder.
+#include "plow.h"
+#include "scriptedprompt.h"
+#include "tempappfolder.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using sowery::Answer;
+using sowery::Plow;
+
+Q_DECLARE_METATYPE(sowery::Answer)
+
+namespace {
+
+QStringList cropTexts(const QString& key, const QString& name = QStringLiteral("Corn")) {
+    return {name,
+            QStringLiteral("SN-1"),
+            QStringLiteral("Pounds"),
+            QStringLiteral("Local Co-Op"),
+            QStringLiteral("Sunny"),
+            QStringLiteral("Fahrenheit"),
+            QStringLiteral("notes"),
+            key,
+            QString()};
+}
+
+QVector<double> cropNumbers() {
+    return {1, 2, 3, 4, 5, 6, 7, 0};
+}
+
+QDateTime day(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+} // namespace
+
+class TestPlow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void clean_data();
+    void clean();
+    void stripSpaces();
+
+    void highestIdentifier_data();
+    void highestIdentifier();
+    void fetchOnEmptyTableGivesOneNullRow();
+
+    void addCropPutsEachValueInItsColumn();
+    void updateCropRewritesEveryColumnButKeyAndLeavesSeedLocation();
+    void equipmentInsertAndUpdateColumns();
+    void vendorInsertAndUpdateColumns();
+    void configCountryAndZipKeepTheirColumns();
+    void updateConfigRewritesEveryRow();
+
+    void hostileTextsStoredAsTyped_data();
+    void hostileTextsStoredAsTyped();
+    void hostileKeysMatchOnlyThemselves();
+
+    void updateOfUnknownKeySucceedsAndChangesNothing();
+    void deleteAsksBeforeCommit_data();
+    void deleteAsksBeforeCommit();
+
+    void refreshFiles_data();
+    void refreshFiles();
+    void datesComeBackAsDates();
+
+    void rejectedStatementReportsAndRecovers();
+    void rejectedProfileStatementUsesShortReport();
+    void queryOnBrokenTableShowsNothing();
+    void missingFileFailsSilentlyAndIsNotCreated();
+    void lockedFileFailsSilentlyAndLosesNothing();
+};
+
+void TestPlow::clean_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one apostrophe") << "O'Brien"
+                                    << "O''Brien";
+    QTest::newRow("several") << "it's 'ok'"
+                             << "it''s ''ok''";
+    QTest::newRow("lone") << "'"
+                          << "''";
+    QTest::newRow("two") << "''"
+                         << "''''";
+    QTest::newRow("outer blanks go, inner stay") << "  a  b  "
+                                                 << "a  b";
+    QTest::newRow("tab at an end stays") << "\tab "
+                                         << "\tab";
+    QTest::newRow("NULs removed") << QStringLiteral("a") + QChar(0) + "b" + QChar(0) << "ab";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestPlow::clean() {
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    TempAppFolder folder;
+    Plow plow;
+    QCOMPARE(plow.Clean(input), expected);
+}
+
+void TestPlow::stripSpaces() {
+    TempAppFolder folder;
+    Plow plow;
+    QCOMPARE(plow.StripSpaces(" a b  c "), QStringLiteral("abc"));
+    QCOMPARE(plow.StripSpaces("\ta"), QStringLiteral("\ta"));
+}
+
+// The highest ID that the new-key rule adds one to.
+void TestPlow::highestIdentifier_data() {
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<int>("expectedMax");
+    QTest::newRow("rows in order") << 7 << QStringList() << 7;
+    QTest::newRow("highest deleted: key C-5 again") << 5 << QStringList{"C-5"} << 4;
+    QTest::newRow("lower deleted") << 5 << QStringList{"C-2"} << 5;
+}
+
+void TestPlow::highestIdentifier() {
+    QFETCH(int, inserted);
+    QFETCH(QStringList, deleted);
+    QFETCH(int, expectedMax);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    for (int i = 1; i <= inserted; ++i) {
+        QVERIFY(
+            plow.AddCrop(cropTexts(QStringLiteral("C-%1").arg(i)), cropNumbers(), day(2026, 5, 1)));
+    }
+    for (const QString& key : deleted) {
+        prompt.answer(Answer::Yes);
+        QVERIFY(plow.DeleteCrop(key));
+    }
+    auto rs = plow.FetchCropID();
+    QVERIFY(rs);
+    QCOMPARE(rs->Fields("NewCropID").toInt(), expectedMax);
+    // A key made from it never repeats a stored one; after deleting C-5 the key C-5 is
+    // handed out again while its row gets ID 6.
+    QVERIFY(plow.AddCrop(cropTexts(QStringLiteral("C-%1").arg(expectedMax + 1)), cropNumbers(),
+                         day(2026, 5, 1)));
+    QCOMPARE(folder.scalar("SELECT MAX(ID) FROM tblCrops").toInt(), inserted + 1);
+}
+
+void TestPlow::fetchOnEmptyTableGivesOneNullRow() {
+    TempAppFolder folder;
+    Plow plow;
+    for (auto fetch : {&Plow::FetchCropID, &Plow::FetchEquipID, &Plow::FetchVendorID}) {
+        auto rs = (plow.*fetch)();
+        QVERIFY(rs);
+        QCOMPARE(rs->RecordCount(), 1);
+        QVERIFY(!rs->IsEOF());
+        QVERIFY(rs->Fields(rs->FieldNames().value(0)).isNull());
+    }
+    QCOMPARE(plow.FetchCropID()->FieldNames(), QStringList{"NewCropID"});
+}
+
+void TestPlow::addCropPutsEachValueInItsColumn() {
+    TempAppFolder folder;
+    Plow plow;
+    const QStringList texts{"Corn",    "SN-9", "Plants", "Acme",   "Rain",
+                            "Celsius", "note", "C-1",    "ignored"};
+    const QVector<double> numbers{10, 123456.78, 20.5, 30.25, 40.75, 50.5, -3, 99};
+    QVERIFY(plow.AddCrop(texts, numbers, day(2026, 4, 30)));
+    const auto r = folder.rows(
+        "SELECT CropID,CropName,SeedNumber,Units,Supplier,Weather,TempType,Notes,Qty,SeedCost,"
+        "FertCost,ChemCost,Labor,Misc,Temp,PlantDate,Yield,YieldUnit FROM tblCrops");
+    QCOMPARE(r.size(), 1);
+    const QVariantList expected{"C-1",     "Corn", "SN-9", "Plants",     "Acme",     "Rain",
+                                "Celsius", "note", 10.0,   123456.78,    20.5,       30.25,
+                                40.75,     50.5,   -3.0,   "2026-04-30", QVariant(), QVariant()};
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(r[0][i].toString(), expected[i].toString());
+    }
+    QVERIFY(r[0][16].isNull());
+    QCOMPARE(r[0][9].toDouble(), 123456.78); // no cent lost
+}
+
+void TestPlow::updateCropRewritesEveryColumnButKeyAndLeavesSeedLocation() {
+    TempAppFolder folder;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 4, 1)));
+    folder.exec("UPDATE tblCrops SET Seed='heirloom', Location='north field'");
+    const QStringList texts{"Wheat",   "W-2", "Bulbs",   "Farm Co", "Dry",
+                            "Celsius", "n2",  "Bushels", "C-1",     ""};
+    const QVector<double> numbers{11, 12, 13, 14, 15, 16, 17, 40.5, 0};
+    QVERIFY(plow.UpdateCrop(texts, numbers, day(2026, 3, 2)));
+    const auto r = folder.rows(
+        "SELECT CropID,CropName,SeedNumber,Units,Supplier,Weather,TempType,Notes,YieldUnit,"
+        "Qty,SeedCost,FertCost,ChemCost,Labor,Misc,Temp,Yield,PlantDate,Seed,Location "
+        "FROM tblCrops");
+    const QStringList expected{"C-1", "Wheat",   "W-2",        "Bulbs",    "Farm Co",
+                               "Dry", "Celsius", "n2",         "Bushels",  "11",
+                               "12",  "13",      "14",         "15",       "16",
+                               "17",  "40.5",    "2026-03-02", "heirloom", "north field"};
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(r[0][i].toString(), expected[i]);
+    }
+    QCOMPARE(plow.RefreshFiles(4)->RecordCount(), 1);
+}
+
+void TestPlow::equipmentInsertAndUpdateColumns() {
+    TempAppFolder folder;
+    Plow plow;
+    const char* select = "SELECT EquipID,EquipType,EquipName,Supplier,Description,Serial,Model,"
+                         "Location,Cost,CurrentValue,BuyDate FROM tblEquip";
+    QVERIFY(plow.AddEquipment({"Tractor", "Big Red", "Acme", "desc", "SER", "MOD", "barn", "E-1"},
+                              {1500.5, 900.25}, day(2020, 1, 2)));
+    QStringList want{"E-1", "Tractor", "Big Red", "Acme",   "desc",      "SER",
+                     "MOD", "barn",    "1500.5",  "900.25", "2020-01-02"};
+    auto r = folder.rows(select);
+    for (int i = 0; i < want.size(); ++i) {
+        QCOMPARE(r[0][i].toString(), want[i]);
+    }
+    QVERIFY(plow.UpdateEquipment({"Plough", "Old Blue", "Farm Co", "d2", "S2", "M2", "shed", "E-1"},
+                                 {1234567.89, 7}, day(2021, 6, 7)));
+    want = {"E-1", "Plough", "Old Blue",   "Farm Co", "d2",        "S2",
+            "M2",  "shed",   "1234567.89", "7",       "2021-06-07"};
+    r = folder.rows(select);
+    for (int i = 0; i < want.size(); ++i) {
+        QCOMPARE(r[0][i].toString(), want[i]);
+    }
+}
+
+void TestPlow::vendorInsertAndUpdateColumns() {
+    TempAppFolder folder;
+    Plow plow;
+    const char* select = "SELECT VendorID,Supplier,Add1,Add2,City,State,Zip,Country,Phone1,"
+                         "Contact,Email,WebURL,Notes FROM tblVendors";
+    QStringList values;
+    for (int i = 0; i < 12; ++i) {
+        values << QStringLiteral("v%1").arg(i);
+    }
+    QVERIFY(plow.AddVendor(values + QStringList{"S-1"}));
+    auto r = folder.rows(select);
+    QCOMPARE(r[0][0].toString(), QStringLiteral("S-1"));
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(r[0][i + 1].toString(), values[i]);
+    }
+    for (QString& v : values) {
+        v += "x";
+    }
+    QVERIFY(plow.UpdateVendors(values + QStringList{"S-1"}));
+    r = folder.rows(select);
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(r[0][i + 1].toString(), values[i]);
+    }
+}
+
+void TestPlow::configCountryAndZipKeepTheirColumns() {
+    TempAppFolder folder;
+    Plow plow;
+    const char* select =
+        "SELECT FName,LName,Add1,Add2,City,State,Zip,Country,Email,FullName FROM tblConfig";
+    QStringList profile{"Ann",     "O'Neil", "1 Road",          "",           "Town", "ON",
+                        "K1A 0B1", "CANADA", "ann@example.org", "Ann O'Neil", ""};
+    QVERIFY(plow.AddConfig(profile));
+    auto r = folder.rows(select);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(r[0][i].toString(), profile[i]);
+    }
+    profile[6] = "90210";
+    profile[7] = "USA";
+    QVERIFY(plow.UpdateConfig(profile));
+    r = folder.rows(select);
+    QCOMPARE(r[0][6].toString(), QStringLiteral("90210"));
+    QCOMPARE(r[0][7].toString(), QStringLiteral("USA"));
+}
+
+void TestPlow::updateConfigRewritesEveryRow() {
+    TempAppFolder folder;
+    Plow plow;
+    QVERIFY(plow.UpdateConfig({"A", "B", "", "", "", "", "", "", "", "A B"})); // empty: true
+    folder.exec("INSERT INTO tblConfig (FName) VALUES ('one')");
+    folder.exec("INSERT INTO tblConfig (FName) VALUES ('two')");
+    QVERIFY(plow.UpdateConfig({"Zed", "Q", "", "", "", "", "", "", "", "Zed Q"}));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblConfig WHERE FName='Zed'").toInt(), 2);
+}
+
+void TestPlow::hostileTextsStoredAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("apostrophes") << "O'Brien's 'best'"
+                                 << "O'Brien's 'best'";
+    QTest::newRow("NUL") << QStringLiteral("ab") + QChar(0) + "c"
+                         << "abc";
+    QTest::newRow("outer and inner blanks") << "  two  words  "
+                                            << "two  words";
+    QTest::newRow("line breaks") << "line 1\r\nline 2\n"
+                                 << "line 1\r\nline 2\n";
+    QTest::newRow("injection") << "x'); DROP TABLE tblCrops;--"
+                               << "x'); DROP TABLE tblCrops;--";
+    QTest::newRow("quote and semicolon") << "'; DELETE FROM tblVendors; --"
+                                         << "'; DELETE FROM tblVendors; --";
+}
+
+void TestPlow::hostileTextsStoredAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddVendor({"Keep", "", "", "", "", "", "", "", "", "", "", "", "S-1"}));
+    QStringList texts = cropTexts("C-1", typed);
+    texts[6] = typed;
+    QVERIFY(plow.AddCrop(texts, cropNumbers(), day(2026, 1, 1)));
+    auto rs = plow.LoadCrops();
+    QVERIFY(rs);
+    QCOMPARE(rs->Fields("CropName").toString(), stored);
+    QCOMPARE(rs->Fields("Notes").toString(), stored);
+    texts[8] = "C-1";
+    texts[7] = typed;
+    QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
+    QCOMPARE(folder.scalar("SELECT YieldUnit FROM tblCrops").toString(), stored);
+    QVERIFY(plow.UpdateConfig(QStringList(10, typed))); // no rows: nothing, but no harm
+    QVERIFY(plow.AddConfig(QStringList(10, typed)));
+    QCOMPARE(plow.LoadConfig()->Fields("LName").toString(), stored);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblVendors").toInt(), 1);
+    QVERIFY(prompt.shown().isEmpty());
+}
+
+void TestPlow::hostileKeysMatchOnlyThemselves() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    const QString evilKey = "C-1' OR '1'='1";
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.AddCrop(cropTexts(evilKey), cropNumbers(), day(2026, 1, 1)));
+    QStringList texts = cropTexts("", "Changed");
+    texts[8] = "x' OR '1'='1";
+    QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName='Changed'").toInt(), 0);
+    prompt.answer(Answer::Yes);
+    QVERIFY(plow.DeleteCrop("x'); DROP TABLE tblCrops;--"));
+    prompt.answer(Answer::Yes);
+    QVERIFY(plow.DeleteCrop(evilKey));
+    QCOMPARE(folder.scalar("SELECT CropID FROM tblCrops").toString(), QStringLiteral("C-1"));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
+}
+
+void TestPlow::updateOfUnknownKeySucceedsAndChangesNothing() {
+    TempAppFolder folder;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QStringList texts = cropTexts("", "Other");
+    texts[8] = "C-99";
+    QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(
+        plow.UpdateEquipment({"a", "b", "c", "d", "e", "f", "g", "E-9"}, {1, 2}, day(2026, 1, 1)));
+    QVERIFY(plow.UpdateVendors(QStringList(12, "x") + QStringList{"S-9"}));
+    QCOMPARE(folder.scalar("SELECT CropName FROM tblCrops").toString(), QStringLiteral("Corn"));
+}
+
+void TestPlow::deleteAsksBeforeCommit_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<sowery::Answer>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::newRow("crop no") << "tblCrops"
+                             << "C-1"
+                             << "Delete this Crop Record?" << Answer::No << false << 1;
+    QTest::newRow("crop yes") << "tblCrops"
+                              << "C-1"
+                              << "Delete this Crop Record?" << Answer::Yes << true << 0;
+    QTest::newRow("crop unknown yes") << "tblCrops"
+                                      << "C-7"
+                                      << "Delete this Crop Record?" << Answer::Yes << true << 1;
+    QTest::newRow("equipment yes") << "tblEquip"
+                                   << "E-1"
+                                   << "Delete this Equipment Record?" << Answer::Yes << true << 0;
+    QTest::newRow("supplier no") << "tblVendors"
+                                 << "S-1"
+                                 << "Delete this Supplier Record?" << Answer::No << false << 1;
+}
+
+void TestPlow::deleteAsksBeforeCommit() {
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(QString, question);
+    QFETCH(sowery::Answer, answer);
+    QFETCH(bool, result);
+    QFETCH(int, rowsLeft);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.AddEquipment({"a", "b", "c", "d", "e", "f", "g", "E-1"}, {1, 2}, day(2026, 1, 1)));
+    QVERIFY(plow.AddVendor(QStringList(12, "x") + QStringList{"S-1"}));
+    prompt.answer(answer);
+    bool ok = false;
+    if (table == "tblCrops") {
+        ok = plow.DeleteCrop(key);
+    } else if (table == "tblEquip") {
+        ok = plow.DeleteEquipment(key);
+    } else {
+        ok = plow.DeleteVendor(key);
+    }
+    QCOMPARE(ok, result);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM " + table).toInt(), rowsLeft);
+    const auto boxes = prompt.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("** WARNING **"));
+    QCOMPARE(boxes[0].text, question + "\r\n\r\nOnce deleted it can't be recovered!");
+    QCOMPARE(boxes[0].icon, sowery::Icon::Question);
+    QCOMPARE(boxes[0].buttons, sowery::Buttons::YesNo);
+    QCOMPARE(boxes[0].defaultButton, Answer::No);
+}
+
+void TestPlow::refreshFiles_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("rows"); // -1: no record set
+    QTest::newRow("0") << 0 << "" << -1;
+    QTest::newRow("5") << 5 << "" << -1;
+    QTest::newRow("crops") << 1 << "" << 2;
+    QTest::newRow("crops, id ignored") << 1 << "C-1" << 2;
+    QTest::newRow("equipment") << 2 << "" << 0;
+    QTest::newRow("suppliers") << 3 << "" << 1;
+    QTest::newRow("crops with yield") << 4 << "" << 1;
+}
+
+void TestPlow::refreshFiles() {
+    QFETCH(int, type);
+    QFETCH(QString, id);
+    QFETCH(int, rows);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.AddCrop(cropTexts("C-2"), cropNumbers(), day(2026, 1, 1)));
+    QStringList texts = cropTexts("", "Corn");
+    texts[8] = "C-2";
+    QVERIFY(plow.UpdateCrop(texts, {1, 2, 3, 4, 5, 6, 7, 40.5}, day(2026, 1, 1)));
+    QVERIFY(plow.AddVendor(QStringList(12, "x") + QStringList{"S-1"}));
+    auto rs = plow.RefreshFiles(type, id);
+    if (rows < 0) {
+        QVERIFY(!rs);
+    } else {
+        QVERIFY(rs);
+        QCOMPARE(rs->RecordCount(), rows);
+        QCOMPARE(rs->IsEOF() && rs->IsBOF(), rows == 0);
+    }
+    QVERIFY(prompt.shown().isEmpty());
+}
+
+void TestPlow::datesComeBackAsDates() {
+    TempAppFolder folder;
+    Plow plow;
+    QVERIFY(
+        plow.AddCrop(cropTexts("C-1"), cropNumbers(), QDateTime(QDate(1999, 12, 31), QTime(0, 0))));
+    QVERIFY(plow.AddEquipment({"a", "b", "c", "d", "e", "f", "g", "E-1"}, {1, 2},
+                              QDateTime(QDate(2001, 2, 3), QTime(14, 5, 6))));
+    auto crops = plow.LoadCrops();
+    QCOMPARE(crops->Fields("PlantDate").typeId(), QMetaType::QDate);
+    QCOMPARE(crops->Fields("PlantDate").toDate(), QDate(1999, 12, 31));
+    auto equip = plow.LoadEquip();
+    QCOMPARE(equip->Fields("BuyDate").toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(14, 5, 6)));
+}
+
+void TestPlow::rejectedStatementReportsAndRecovers() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    folder.exec("ALTER TABLE tblCrops DROP COLUMN Misc");
+    prompt.answer(Answer::Ok);
+    QVERIFY(!plow.AddCrop(cropTexts("C-2"), cropNumbers(), day(2026, 1, 1)));
+    const auto boxes = prompt.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("sowery"));
+    QCOMPARE(boxes[0].icon, sowery::Icon::Critical);
+    QCOMPARE(boxes[0].buttons, sowery::Buttons::Ok);
+    const QStringList lines = boxes[0].text.split("\r\n");
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[0].startsWith("ERROR # "));
+    QVERIFY(lines[0].mid(8).toInt() != 0);
+    QVERIFY(lines[1].isEmpty());
+    QVERIFY(lines[2].contains("Misc"));
+    QCOMPARE(lines[3], QStringLiteral("In the Dynamic Link Library"));
+    QCOMPARE(lines[4], QStringLiteral("Function: AddCrop"));
+    QCOMPARE(plow.strFunction, QStringLiteral("AddCrop"));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
+    // The same object opens afresh for the next operation.
+    QVERIFY(plow.AddVendor(QStringList(12, "x") + QStringList{"S-1"}));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblVendors").toInt(), 1);
+    QVERIFY(!plow.GetconDataBase()->IsOpen());
+}
+
+void TestPlow::rejectedProfileStatementUsesShortReport() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    folder.exec("ALTER TABLE tblConfig DROP COLUMN Zip");
+    prompt.answer(Answer::Ok);
+    QVERIFY(!plow.AddConfig(QStringList(11, "a")));
+    const auto boxes = prompt.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("sowery"));
+    QCOMPARE(boxes[0].icon, sowery::Icon::None);
+    QVERIFY(QRegularExpression("^ERROR: \\d+  -  .*Zip").match(boxes[0].text).hasMatch());
+    QVERIFY(plow.strFunction.isEmpty());
+}
+
+void TestPlow::queryOnBrokenTableShowsNothing() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    folder.exec("ALTER TABLE tblCrops DROP COLUMN Location");
+    QVERIFY(!plow.LoadCrops());
+    QVERIFY(plow.RefreshFiles(1)); // names no missing column
+    QVERIFY(prompt.shown().isEmpty());
+}
+
+void TestPlow::missingFileFailsSilentlyAndIsNotCreated() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(QFile::remove(folder.databasePath()));
+    QVERIFY(!plow.LoadCrops());
+    QVERIFY(!plow.RefreshFiles(1));
+    QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError,
+                             plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError, plow.FetchCropID());
+    QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError, plow.DeleteCrop("C-1"));
+    QVERIFY(!QFile::exists(folder.databasePath()));
+    QVERIFY(prompt.shown().isEmpty());
+}
+
+void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+        other.setDatabaseName(folder.databasePath());
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("INSERT INTO tblCrops (CropID, CropName) VALUES ('C-2', 'theirs')"));
+        QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError,
+                                 plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+        QStringList texts = cropTexts("", "Mine");
+        texts[8] = "C-1";
+        QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError,
+                                 plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
+        QVERIFY(prompt.shown().isEmpty());
+        QVERIFY(q.exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-writer");
+    QCOMPARE(
+        folder.scalar("SELECT group_concat(CropID || ':' || CropName) FROM tblCrops").toString(),
+        QStringLiteral("C-1:Corn,C-2:theirs"));
+    QVERIFY(plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+}
+
+QTEST_GUILESS_MAIN(TestPlow)
+#include "tst_plow.moc"
