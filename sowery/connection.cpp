@@ -76,14 +76,21 @@ void Connection::OpenAndBegin(bool forWriting) {
     bool opened = false;
     EngineError error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        // mode=rw: open an existing file only; a missing database must not be recreated
-        // empty behind the user's back.
-        QUrl url = QUrl::fromLocalFile(path);
-        url.setQuery(QStringLiteral("mode=rw"));
-        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        // The connection is registered once per object and only opened and closed around
+        // each operation; registering anew every time costs as much as the open itself.
+        QSqlDatabase db;
+        if (QSqlDatabase::contains(name_)) {
+            db = QSqlDatabase::database(name_, false);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+            // mode=rw: open an existing file only; a missing database must not be
+            // recreated empty behind the user's back.
+            QUrl url = QUrl::fromLocalFile(path);
+            url.setQuery(QStringLiteral("mode=rw"));
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+            db.setConnectOptions(
+                QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        }
         opened = !path.isEmpty() && db.open();
         if (!opened) {
             error = engineError(db.lastError());
@@ -181,14 +188,11 @@ void Connection::Close() {
     if (!QSqlDatabase::contains(name_)) {
         return;
     }
-    {
-        QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (inTransaction_) {
-            RollbackTrans();
-        }
-        db.close();
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (inTransaction_) {
+        RollbackTrans();
     }
-    QSqlDatabase::removeDatabase(name_);
+    db.close();
 }
 
 } // namespace sowery

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Fills tblCrops of the database at `path` with `count` plantings in one transaction.
+void FillCrops(const QString& path, int count);
+// Milliseconds for one call of `f`, best of `repeats`.
+template <typename F> double BestMs(int repeats, F&& f);
+
+#include <QElapsedTimer>
+template <typename F> double BestMs(int repeats, F&& f) {
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
