@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cropform.h"
+
+// Records a new planting with its costs.
+class frmAddCrop : public CropForm {
+    Q_OBJECT
+  public:
+    explicit frmAddCrop(QWidget* parent = nullptr);
+    QPushButton* cmdSave;
+
+  private:
+    void Save();
+};

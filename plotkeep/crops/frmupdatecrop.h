@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cropform.h"
+
+// Lists every planting; the one taken can be corrected and given its yield.
+class frmUpdateCrop : public CropForm {
+    Q_OBJECT
+  public:
+    explicit frmUpdateCrop(QWidget* parent = nullptr);
+    ListView* lvCrop;
+    QLabel* lblID;
+    QPushButton* cmdUpdate;
+
+    void FillList();
+
+  private:
+    void TakeRecord();
+    void Update();
+};

@@ -1,0 +1,20 @@
+#include "modglobal.h"
+#include "modmain.h"
+#include "toolkit.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tillora"));
+    QApplication::setOrganizationName(QStringLiteral("Quillfen"));
+    QtToolkit toolkit;
+    SetToolkit(&toolkit);
+    ToolkitPrompt prompt;
+    sowery::SetPrompt(&prompt);
+    app::SetAppFolder(QCoreApplication::applicationDirPath());
+    if (!StartUp()) {
+        return 1;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,87 @@
+#include "frmaddconfig.h"
+
+#include "modglobal.h"
+#include "toolkit.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<frmAddConfig> instance;
+}
+
+frmAddConfig::frmAddConfig(QWidget* parent)
+    : ProfileForm(35, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("cmdHelp"),
+                  QStringLiteral("&Help"), QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+                  parent) {
+    setObjectName(QStringLiteral("frmAddConfig"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    Frame(QStringLiteral(".1"), QStringLiteral("Owner Profile"));
+    tk().SetWindowPointer(this, Pointer::Default);
+    connect(cmdSave(), &QPushButton::clicked, this, &frmAddConfig::Save);
+    connect(cmdHelp(), &QPushButton::clicked, this,
+            [] { tk().OpenHelp(QStringLiteral("configure.htm")); });
+    connect(cmdClear(), &QPushButton::clicked, this, [this] { ClearBoxes(); });
+    setFixedSize(sizeHint());
+}
+
+frmAddConfig* frmAddConfig::Instance() {
+    return instance;
+}
+
+void frmAddConfig::ShowFirstRun() {
+    delete instance;
+    instance = new frmAddConfig();
+    instance->show();
+    tk().SetFocus(instance->txtBox(0));
+    QEventLoop loop;
+    connect(instance, &frmAddConfig::Finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void frmAddConfig::Save() {
+    if (!TrimAndCheck()) {
+        return;
+    }
+    Busy(true);
+    const QStringList profile = ProfileArray();
+    bool saved = false;
+    try {
+        saved = SharedPlow().AddConfig(profile);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    app::strOwnerName = profile[9];
+    Busy(false);
+    if (saved) {
+        tk().MsgBox(QStringLiteral("Profile information saved! "), Buttons::Ok, Icon::Information);
+        hide();
+    } else {
+        tk().MsgBox(QStringLiteral("Profile information was not saved! "), Buttons::Ok,
+                    Icon::Critical);
+    }
+}
+
+void frmAddConfig::closeEvent(QCloseEvent* event) {
+    tk().SetWindowPointer(this, Pointer::Default);
+    const Answer answer =
+        tk().MsgBox(QStringLiteral("This form must be completed before Tillora can continue! "
+                                   "\r\n\r\nDo you want to close the Tillora program now? "),
+                    Buttons::YesNo, Icon::Question, QStringLiteral("Continue or Exit"), Answer::No);
+    if (answer != Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    ShutDown();
+    emit Finished();
+}
+
+void frmAddConfig::hideEvent(QHideEvent* event) {
+    ProfileForm::hideEvent(event);
+    emit Finished();
+}

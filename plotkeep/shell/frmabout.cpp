@@ -1,0 +1,134 @@
+#include "frmabout.h"
+
+#include "modglobal.h"
+#include "rtfreader.h"
+#include "toolkit.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+QString ReadRegistryValue(const QString& key, const QString& name, bool classesRoot,
+                          bool currentConfig, bool currentUser, bool dynData, bool localMachine,
+                          bool performanceData, bool users, bool closingBackslash) {
+    KeyRoot root = KeyRoot::Users;
+    if (classesRoot) {
+        root = KeyRoot::ClassesRoot;
+    } else if (currentConfig) {
+        root = KeyRoot::CurrentConfig;
+    } else if (currentUser) {
+        root = KeyRoot::CurrentUser;
+    } else if (dynData) {
+        root = KeyRoot::DynData;
+    } else if (localMachine) {
+        root = KeyRoot::LocalMachine;
+    } else if (performanceData) {
+        root = KeyRoot::PerformanceData;
+    } else if (!users) {
+        return {};
+    }
+    const std::optional<QString> value = tk().ReadKeyValue(root, key, name);
+    if (!value) {
+        return {};
+    }
+    // The stored text up to its terminating character (255 bytes at most), trimmed.
+    QString text = value->left(254);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0) {
+        text.truncate(nul);
+    }
+    text = text.trimmed();
+    if (closingBackslash && !text.endsWith(QLatin1Char('\\'))) {
+        text += QLatin1Char('\\');
+    }
+    return text;
+}
+
+frmAbout::frmAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(p);
+    const QIcon icon(app::AppPath(QStringLiteral("/images/quillfen.ico")));
+    if (!icon.isNull()) {
+        setWindowIcon(icon);
+    }
+    setWindowTitle(QStringLiteral("About ") + QString::fromLatin1(app::Title));
+
+    auto* header = new QLabel(QString::fromLatin1(app::Title), this);
+    header->setObjectName(QStringLiteral("lblHeader"));
+    header->setAlignment(Qt::AlignCenter);
+    header->setStyleSheet(QStringLiteral(
+        "font-family: 'Arial Black', 'Liberation Sans'; font-size: 14.25pt; font-weight: bold;"));
+    lblVersion = new QLabel(app::VersionCaption(QStringLiteral(".1")), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setAlignment(Qt::AlignCenter);
+    lblVersion->setStyleSheet(QStringLiteral(
+        "font-family: 'Arial Black', 'Liberation Sans'; font-size: 9pt; font-weight: bold;"));
+    txtAbout = new QTextBrowser(this);
+    txtAbout->setObjectName(QStringLiteral("txtAbout"));
+    txtAbout->setOpenLinks(false);
+    QFile rtf(app::AppPath(QStringLiteral("/text/About.rtf")));
+    if (rtf.open(QIODevice::ReadOnly)) {
+        txtAbout->setHtml(RtfToHtml(rtf.readAll()));
+    }
+    auto* maker = new QLabel(QString::fromLatin1(app::MakerName), this);
+    maker->setObjectName(QStringLiteral("lblMaker"));
+    maker->setAlignment(Qt::AlignCenter);
+    maker->setStyleSheet(
+        QStringLiteral("font-family: 'Lucida Handwriting', 'Liberation Serif'; "
+                       "font-style: italic; font-size: 9.75pt; font-weight: bold;"));
+    auto* site = new QLabel(QStringLiteral("Click here to visit our web site at"), this);
+    site->setObjectName(QStringLiteral("lblSite"));
+    site->setAlignment(Qt::AlignCenter);
+    site->setStyleSheet(
+        QStringLiteral("font-family: Arial, 'Liberation Sans'; font-size: 8.25pt;"));
+    cmdSite = new QPushButton(QString::fromLatin1(app::MakerName), this);
+    cmdSite->setObjectName(QStringLiteral("cmdSite"));
+    cmdSite->setToolTip(QStringLiteral(" Click to visit Quillfen "));
+    cmdSite->setStyleSheet(QStringLiteral(
+        "font-family: 'Comic Sans MS', 'Liberation Sans'; font-size: 12pt; font-weight: bold;"));
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(lblVersion);
+    layout->addWidget(txtAbout, 1);
+    layout->addWidget(maker);
+    layout->addWidget(site);
+    layout->addWidget(cmdSite, 0, Qt::AlignHCenter);
+    layout->addWidget(cmdOK, 0, Qt::AlignRight);
+    setFixedSize(460, 440);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSite, &QPushButton::clicked, this, &frmAbout::VisitSite);
+}
+
+void frmAbout::VisitSite() {
+    const QString command =
+        ReadRegistryValue(QStringLiteral("htmlfile\\shell\\open\\command"), QString(), true, false,
+                          false, false, false, false, false, false);
+    const QString url = QString::fromLatin1(app::MakerUrl);
+    if (command.isEmpty()) {
+        // No opener configured: the desktop's own URL opener.
+        tk().OpenUrl(QUrl(url));
+        return;
+    }
+    // The configured opener, started directly with the address as its last argument.
+    QStringList parts = QProcess::splitCommand(command);
+    if (parts.isEmpty()) {
+        return;
+    }
+    const QString program = parts.takeFirst();
+    tk().StartProcess(program, parts << url);
+}

@@ -1,0 +1,144 @@
+#include "modglobal.h"
+
+#include "textbox.h"
+#include "toolkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace app {
+
+QString strOwnerName;
+
+namespace {
+QString& folder() {
+    static QString f;
+    return f;
+}
+} // namespace
+
+QString VersionCaption(const QString& suffix) {
+    return QStringLiteral("Version %1.%2").arg(Major).arg(Minor) + suffix;
+}
+
+QString AppFolder() {
+    return folder();
+}
+
+void SetAppFolder(const QString& f) {
+    folder() = QDir::cleanPath(f);
+    sowery::Plow::SetApplicationFolder(folder());
+}
+
+QString AppPath(const QString& tail) {
+    return folder() + tail;
+}
+
+AppError::AppError(int number, QString description)
+    : number_(number), description_(std::move(description)), utf8_(description_.toUtf8()) {}
+
+} // namespace app
+
+namespace {
+std::unique_ptr<sowery::Plow> sharedPlow;
+}
+
+sowery::RecordsetPtr SharedRecordset;
+
+sowery::Plow& SharedPlow() {
+    if (!sharedPlow) {
+        NewSharedPlow();
+    }
+    return *sharedPlow;
+}
+
+void NewSharedPlow() {
+    // The new object exists before the old one goes, as when a reference is reassigned.
+    auto fresh = std::make_unique<sowery::Plow>();
+    sharedPlow = std::move(fresh);
+}
+
+void ReleaseSharedPlow() {
+    sharedPlow.reset();
+}
+
+void CloseSharedRecordset() {
+    if (SharedRecordset) {
+        SharedRecordset->Close();
+        SharedRecordset.reset();
+    }
+}
+
+namespace {
+QString trimBlanks(const QString& text) {
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == QLatin1Char(' ')) {
+        ++first;
+    }
+    qsizetype last = text.size();
+    while (last > first && text[last - 1] == QLatin1Char(' ')) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+} // namespace
+
+void TrimTextControls(QWidget* window) {
+    if (!window) {
+        return;
+    }
+    // Text boxes only: a combo box's own line edit keeps its blanks.
+    for (TextBox* box : window->findChildren<TextBox*>()) {
+        const QString trimmed = trimBlanks(box->text());
+        if (trimmed != box->text()) {
+            box->setText(trimmed);
+        }
+    }
+    for (NotesBox* box : window->findChildren<NotesBox*>()) {
+        const QString text = box->toPlainText();
+        const QString trimmed = trimBlanks(text);
+        if (trimmed != text) {
+            box->setPlainText(trimmed);
+        }
+    }
+}
+
+void PurgeErrorLog() {
+    const QString log = app::AppPath(QStringLiteral("/bin/error.log"));
+    if (QFile::exists(log)) {
+        QFile::remove(log);
+    }
+}
+
+bool Pause(int seconds) {
+    const QDateTime start = tk().Now();
+    const qint64 startSecond = start.toSecsSinceEpoch();
+    while (tk().Now().toSecsSinceEpoch() - startSecond <= seconds) {
+        tk().ProcessEvents();
+    }
+    return true;
+}
+
+namespace {
+bool shutDownRequested = false;
+}
+
+bool ShutDownRequested() {
+    return shutDownRequested;
+}
+void ClearShutDownRequest() {
+    shutDownRequested = false;
+}
+
+void ShutDown() {
+    shutDownRequested = true;
+    ReleaseSharedPlow();
+    CloseSharedRecordset();
+    QDir::setCurrent(app::AppFolder());
+    tk().SetScreenPointer(Pointer::Default);
+    tk().EndProcess(0);
+}

@@ -1,0 +1,155 @@
+#include "modmain.h"
+
+#include "frmaddconfig.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+#include "modglobal.h"
+#include "toolkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+#include <new>
+
+namespace {
+
+const QString RuleLine = QStringLiteral("%") + QString(51, QLatin1Char('-')) + QStringLiteral("%");
+const QString FrameLine = QStringLiteral("%") + QString(51, QLatin1Char(' ')) + QStringLiteral("%");
+const QString Banner = QString(11, QLatin1Char(' ')) + QStringLiteral("Tillora - Error Log");
+const QString Procedure = QStringLiteral("SubMain Load Procedure");
+
+// Runs one start-up step. Failures numbered 53 and 75 are passed over (the caller goes
+// on as if a test had passed); others go to the start-up error handler.
+template <typename F> bool step(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const app::AppError& e) {
+        if (e.number() == 53 || e.number() == 75) {
+            tk().SetScreenPointer(Pointer::Default);
+            return false;
+        }
+        throw;
+    }
+}
+
+void reportStartupError(int number, const QString& description) {
+    tk().SetScreenPointer(Pointer::Hourglass);
+    WriteErrorLog(number, description);
+    tk().SetScreenPointer(Pointer::Default);
+    const QString crlf = QStringLiteral("\r\n");
+    tk().MsgBox(QStringLiteral("ERROR #") + QString::number(number) + crlf + crlf + description +
+                    crlf + QStringLiteral("In the: ModMain code module") + crlf +
+                    QStringLiteral("Procedure: ") + Procedure,
+                Buttons::Ok, Icon::Critical, QString::fromLatin1(app::Title), Answer::Ok);
+}
+
+} // namespace
+
+void WriteErrorLog(int number, const QString& description) {
+    const QString path = app::AppPath(QStringLiteral("/bin/error.log"));
+    const bool fresh = !QFileInfo::exists(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return; // nowhere to write; the message box still tells the user
+    }
+    QTextStream out(&file);
+    const QString crlf = QStringLiteral("\r\n");
+    if (fresh) {
+        out << RuleLine << crlf << Banner << crlf << RuleLine << crlf;
+    }
+    const QDateTime now = tk().Now();
+    const QLocale locale;
+    out << FrameLine << crlf;
+    out << locale.toString(now.date(), QLocale::ShortFormat) << "  "
+        << locale.toString(now.time(), QLocale::ShortFormat) << "  "
+        << "Error:" << number << crlf;
+    out << Procedure << crlf << "---" << crlf << description << crlf << RuleLine << crlf;
+}
+
+bool CheckDatabase() {
+    tk().SetScreenPointer(Pointer::Hourglass);
+    const QString folder = app::AppFolder();
+    if (QDir::currentPath() != QDir(folder).absolutePath()) {
+        QDir::setCurrent(folder);
+    }
+    const bool present = QFileInfo::exists(app::AppPath(QStringLiteral("/toolshed/harvo.mgr")));
+    tk().SetScreenPointer(Pointer::Arrow);
+    return present;
+}
+
+void CheckOwnerProfile() {
+    SharedRecordset = SharedPlow().LoadConfig();
+    if (!SharedRecordset || (SharedRecordset->IsEOF() && SharedRecordset->IsBOF())) {
+        frmAddConfig::ShowFirstRun();
+        CloseSharedRecordset();
+        return;
+    }
+    const QVariant name = SharedRecordset->Fields(QStringLiteral("FullName"));
+    if (!name.isNull()) {
+        app::strOwnerName = name.toString();
+    }
+    CloseSharedRecordset();
+    tk().SetScreenPointer(Pointer::Default);
+}
+
+bool StartUp() {
+    tk().SetScreenPointer(Pointer::Hourglass);
+    tk().ClearClipboard();
+    // The library is linked, not registered; the help pages live under Help/.
+    try {
+        step([] { NewSharedPlow(); });
+        bool present = true;
+        step([&] { present = CheckDatabase(); });
+        if (!present) {
+            tk().SetScreenPointer(Pointer::Default);
+            tk().MsgBox(QStringLiteral("Database Not Found.\r\n\r\nThe database cannot be renamed "
+                                       "and must reside in the original installation folder! "),
+                        Buttons::Ok, Icon::Critical,
+                        QStringLiteral(" CRITICAL ERROR - DATABASE NOT FOUND"), Answer::Ok);
+            ShutDown();
+            return false;
+        }
+        step([] { CheckOwnerProfile(); });
+        if (ShutDownRequested()) {
+            return false;
+        }
+        step([] { tk().SetScreenPointer(Pointer::Hourglass); });
+        frmMain* main = nullptr;
+        step([&] {
+            main = new frmMain();
+            SetMainWindow(main);
+        });
+        step([] {
+            frmSplash splash;
+            splash.Load();
+        });
+        bool sunday = true;
+        step([&] { sunday = tk().Today().dayOfWeek() == Qt::Sunday; });
+        if (sunday) {
+            PurgeErrorLog();
+        }
+        step([] { tk().SetScreenPointer(Pointer::Default); });
+        step([&] {
+            if (main) {
+                main->showMaximized();
+            }
+        });
+        return true;
+    } catch (const app::AppError& e) {
+        reportStartupError(e.number(), e.description());
+    } catch (const std::bad_alloc&) {
+        reportStartupError(7, QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        reportStartupError(51, QString::fromLocal8Bit(e.what()));
+    }
+    // Nothing that start-up loaded stays behind.
+    if (frmMain* main = MainWindow()) {
+        SetMainWindow(nullptr);
+        delete main;
+    }
+    return false;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Start-up: from the entry point to the main window shown. Returns false when the program
+// must end (the process has then been ended, or the error reported).
+bool StartUp();
+// Whether the database file is there; makes the application folder the current folder.
+bool CheckDatabase();
+// Reads the owner's name, or shows the first-run profile window until one is saved.
+void CheckOwnerProfile();
+// Appends one entry to bin/error.log, creating the file with its header when needed.
+void WriteErrorLog(int number, const QString& description);

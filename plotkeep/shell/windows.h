@@ -1,0 +1,9 @@
+#pragma once
+
+class frmMain;
+class QWidget;
+
+// The menu commands that open record windows; each window's folder defines its own.
+QWidget* OpenAddCrop(frmMain* main);
+QWidget* OpenUpdateCrop(frmMain* main);
+QWidget* OpenUpdateConfig(frmMain* main);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "scriptedprompt.h"
+#include "toolkit.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The tests' toolkit: records every message box and answers from a queue (a box nobody
+// scripted fails the test), fixes today's date, records help, web, process and the end
+// of the process instead of doing them. The library's boxes come through it too.
+class ScriptedToolkit : public QtToolkit {
+  public:
+    ScriptedToolkit();
+    ~ScriptedToolkit() override;
+
+    void answer(Answer a) { answers_.append(a); }
+    QList<ShownBox> takeShown();
+    const QList<ShownBox>& shown() const { return shown_; }
+    int pendingAnswers() const { return answers_.size(); }
+
+    QDate today = QDate(2026, 12, 16); // a Wednesday
+    // A clock that moves one second per reading, so that waits end at once.
+    bool fastClock = false;
+    // When set, Today() throws this failure (to make start-up fail on purpose).
+    std::function<void()> todayFails;
+    QMap<QString, QString> keyValues; // "root/key/name" -> value
+
+    QStringList helpPages;
+    QList<QUrl> urls;
+    QList<QStringList> processes; // program, then arguments
+    QList<int> endedWith;         // EndProcess codes
+
+    Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                  Answer defaultButton) override;
+    QDate Today() override;
+    QDateTime Now() override;
+    void OpenHelp(const QString& page) override { helpPages << page; }
+    void OpenUrl(const QUrl& url) override { urls << url; }
+    bool StartProcess(const QString& program, const QStringList& arguments) override;
+    std::optional<QString> ReadKeyValue(KeyRoot root, const QString& key,
+                                        const QString& name) override;
+    void EndProcess(int code) override { endedWith << code; }
+
+  private:
+    QList<Answer> answers_;
+    QList<ShownBox> shown_;
+    ToolkitPrompt prompt_;
+    QDateTime clock_;
+};
+
+QString KeyName(KeyRoot root, const QString& key, const QString& name);
