@@ -53,7 +53,9 @@ class ListView : public QTreeView {
     // Sorting by the shown text: sort column (0 first), order, and a sorted switch that
     // sorts at once when turned on and leaves the rows as they stand when turned off.
     int SortKey = 0;
-    Qt::SortOrder SortOrder = Qt::AscendingOrder;
+    // Every header click reverses the order before sorting; starting descending makes the
+    // first click sort ascending.
+    Qt::SortOrder SortOrder = Qt::DescendingOrder;
     void SetSorted(bool sorted);
     bool Sorted() const { return sorted_; }
 

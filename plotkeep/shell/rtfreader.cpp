@@ -51,6 +51,10 @@ class Writer {
     QString finish() {
         closeSpans();
         QString out = QStringLiteral("<p>") + html_ + QStringLiteral("</p>");
+        // A closing \par ends the last paragraph; it opens no new one.
+        if (out.endsWith(QStringLiteral("\n<p></p>"))) {
+            out.chop(8);
+        }
         out.replace(QStringLiteral("<p></p>"), QStringLiteral("<p>&nbsp;</p>"));
         return out;
     }

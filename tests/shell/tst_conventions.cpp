@@ -1,0 +1,341 @@
+// What every record window shares: number test, list sort, Enter chain, checks, supplier
+// list, the RTF reader and the registry reader.
+#include "frmabout.h"
+#include "guifixture.h"
+#include "listview.h"
+#include "modglobal.h"
+#include "numbers.h"
+#include "recordform.h"
+#include "rtfreader.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+
+// A small record window built on the shared conventions.
+class TestWindow : public RecordForm {
+  public:
+    TestWindow() {
+        Frame(".1   Test Window", "Test");
+        a = NewTextBox("txtBox(0)", 10);
+        b = NewTextBox("txtBox(1)", 6);
+        combo = new QComboBox(this);
+        combo->setObjectName("cboBox(1)");
+        combo->setEditable(true);
+        combo->addItem("Local Co-Op");
+        c = NewTextBox("txtBox(2)", 10);
+        list = new ListView(this);
+        SetEnterChain({{a, b, true, true}, {b, combo, false, true}, {combo, c, true, false}});
+        connect(list, &ListView::ColumnClick, this, [this](int p) { SortOnHeader(list, p); });
+    }
+    using RecordForm::AskAnother;
+    using RecordForm::ClearControls;
+    using RecordForm::LoadSupplierList;
+    using RecordForm::NewKey;
+    using RecordForm::RunChecks;
+    using RecordForm::SortOnHeader;
+    TextBox *a, *b, *c;
+    QComboBox* combo;
+    ListView* list;
+};
+
+} // namespace
+
+class TestConventions : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void numberTest_data();
+    void numberTest();
+    void currencyRoundTrip_data();
+    void currencyRoundTrip();
+    void fourDigitYearRoundTrip();
+    void listSortByShownText();
+    void enterChainMovesAndSelects();
+    void fieldCheckStopsAtFirstFailure();
+    void trimStepLeavesComboBlanks();
+    void supplierList();
+    void newKeyRule();
+    void closeSharedRecordsetTwice();
+    void rtfReader();
+    void registryValue_data();
+    void registryValue();
+    void aboutWindow();
+};
+
+void TestConventions::numberTest_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<double>("value");
+    QTest::newRow("12 and a letter") << "en_US" << "12a" << false << 0.0;
+    QTest::newRow("empty") << "en_US" << "" << true << 0.0;
+    QTest::newRow("minus 5") << "en_US" << "-5" << true << -5.0;
+    QTest::newRow("list currency 12.5") << "en_US" << "$12.50" << true << 12.5;
+    QTest::newRow("negative currency") << "en_US" << "-$12.50" << true << -12.5;
+    QTest::newRow("parenthesised currency") << "en_US" << "($3.25)" << true << -3.25;
+    QTest::newRow("grouped") << "en_US" << "1,234,567.89" << true << 1234567.89;
+    QTest::newRow("letters only") << "en_US" << "abc" << false << 0.0;
+    QTest::newRow("inf") << "en_US" << "inf" << false << 0.0;
+    QTest::newRow("stray sign") << "en_US" << "1-2" << false << 0.0;
+    QTest::newRow("german grouped") << "de_DE" << "1.234.567,89" << true << 1234567.89;
+    QTest::newRow("german currency") << "de_DE" << "12,50 €" << true << 12.5;
+    QTest::newRow("german negative currency") << "de_DE" << "-12,50 €" << true << -12.5;
+}
+
+void TestConventions::numberTest() {
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    QFETCH(double, value);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(IsNumberText(text), passes);
+    if (passes) {
+        QCOMPARE(NumberValue(text), value);
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// Every amount an amount field accepts comes back from its list text to the cent.
+void TestConventions::currencyRoundTrip_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char* l : {"en_US", "de_DE", "fr_FR", "en_IN", "ja_JP"}) {
+        QTest::newRow(l) << QString(l);
+    }
+}
+
+void TestConventions::currencyRoundTrip() {
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    for (double v : {0.0, 0.01, 12.5, -12.5, 999.99, 123456.78, 1234567.89, 9999999.99}) {
+        const QString shown = FormatCurrency(v);
+        QVERIFY2(IsNumberText(shown), qPrintable(shown));
+        QCOMPARE(qRound64(NumberValue(shown) * 100), qRound64(v * 100));
+        const QString number = FormatNumber(v);
+        QCOMPARE(NumberValue(number), v);
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestConventions::fourDigitYearRoundTrip() {
+    for (const char* l : {"en_US", "de_DE", "en_GB"}) {
+        QLocale::setDefault(QLocale(l));
+        for (QDate d : {QDate(1926, 3, 4), QDate(2026, 12, 31), QDate(2049, 1, 1)}) {
+            QCOMPARE(ParseShortDate(FormatShortDate(d)), d);
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestConventions::listSortByShownText() {
+    GuiFixture f;
+    TestWindow w;
+    w.list->SetColumns({"ID", "Crop"}, {Qt::AlignLeft, Qt::AlignLeft});
+    for (const char* key : {"C-2", "C-10", "C-1"}) {
+        const int row = w.list->AddRow(key, key);
+        w.list->SetText(row, 1, QString("crop ") + key);
+    }
+    auto column0 = [&] {
+        QStringList out;
+        for (int i = 0; i < w.list->Count(); ++i) {
+            out << w.list->Text(i, 0);
+        }
+        return out;
+    };
+    // The first click sorts ascending, the second descending.
+    emit w.list->ColumnClick(1);
+    QCOMPARE(column0(), (QStringList{"C-1", "C-10", "C-2"}));
+    emit w.list->ColumnClick(1);
+    QCOMPARE(column0(), (QStringList{"C-2", "C-10", "C-1"}));
+    // Another header sorts in the direction opposite to the last sort.
+    emit w.list->ColumnClick(2);
+    QCOMPARE(column0(), (QStringList{"C-1", "C-10", "C-2"}));
+    QCOMPARE(w.list->Key(0), QStringLiteral("C-1"));
+    QVERIFY(!w.list->Sorted()); // rows added later keep the library's order
+}
+
+void TestConventions::enterChainMovesAndSelects() {
+    GuiFixture f;
+    TestWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.b->setText("123");
+    typeInto(w.a, "x", true);
+    QCOMPARE(QApplication::focusWidget(), w.b);
+    QCOMPARE(w.b->selectedText(), QStringLiteral("123")); // selected: typing replaces it
+    QCOMPARE(w.a->text(), QStringLiteral("x"));            // Enter consumed
+    QTest::keyClick(w.b, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.combo);
+    w.c->setText("abc");
+    QTest::keyClick(w.combo, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.c);
+    QCOMPARE(w.c->selectedText(), QStringLiteral("abc"));
+    QCOMPARE(w.combo->count(), 1); // Enter never adds the typed text to the list
+}
+
+void TestConventions::fieldCheckStopsAtFirstFailure() {
+    GuiFixture f;
+    TestWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.b->setText("12a");
+    f.tk.answer(Answer::Ok);
+    QVERIFY(!w.RunChecks({{[] { return false; }, "first", w.a, false},
+                          {[&] { return !IsNumberText(w.b->text()); }, "B must be a number! ", w.b,
+                           true},
+                          {[] { return true; }, "never", w.c, false}}));
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("B must be a number! "));
+    QCOMPARE(boxes[0].icon, Icon::Critical);
+    QCOMPARE(boxes[0].title, QStringLiteral("Tillora"));
+    QCOMPARE(QApplication::focusWidget(), w.b);
+    QCOMPARE(w.b->selectedText(), QStringLiteral("12a"));
+}
+
+void TestConventions::trimStepLeavesComboBlanks() {
+    GuiFixture f;
+    TestWindow w;
+    w.a->setText("  two words  ");
+    w.b->setText("   ");
+    w.combo->setEditText("  typed  ");
+    TrimTextControls(&w);
+    QCOMPARE(w.a->text(), QStringLiteral("two words"));
+    QCOMPARE(w.b->text(), QString());
+    QCOMPARE(w.combo->currentText(), QStringLiteral("  typed  "));
+}
+
+void TestConventions::supplierList() {
+    GuiFixture f;
+    {
+        TestWindow w;
+        w.LoadSupplierList(w.combo);
+        QCOMPARE(w.combo->count(), 1);
+    }
+    SharedPlow().AddVendor({"Acme", "", "", "", "", "", "", "", "", "", "", "", "S-1"});
+    SharedPlow().AddVendor({"Farm Co", "", "", "", "", "", "", "", "", "", "", "", "S-2"});
+    SharedPlow().AddVendor({"Acme", "", "", "", "", "", "", "", "", "", "", "", "S-3"});
+    TestWindow w;
+    w.LoadSupplierList(w.combo);
+    QStringList items;
+    for (int i = 0; i < w.combo->count(); ++i) {
+        items << w.combo->itemText(i);
+    }
+    QCOMPARE(items, (QStringList{"Local Co-Op", "Acme", "Farm Co", "Acme"}));
+    QCOMPARE(w.combo->currentText(), QStringLiteral("Local Co-Op"));
+    w.combo->setEditText("Other");
+    w.ClearControls();
+    QCOMPARE(w.combo->count(), 4);
+    QCOMPARE(w.combo->currentText(), QStringLiteral("Local Co-Op"));
+    QVERIFY(!SharedRecordset);
+}
+
+void TestConventions::newKeyRule() {
+    GuiFixture f;
+    TestWindow w;
+    const auto key = [&] {
+        return w.NewKey("C-", "NewCropID", &sowery::Plow::FetchCropID);
+    };
+    QCOMPARE(key(), QStringLiteral("C-1"));
+    for (int i = 1; i <= 5; ++i) {
+        f.folder.exec("INSERT INTO tblCrops (CropID) VALUES (?)", {QString("C-%1").arg(i)});
+    }
+    QCOMPARE(key(), QStringLiteral("C-6"));
+    f.folder.exec("DELETE FROM tblCrops WHERE CropID='C-5'");
+    QCOMPARE(key(), QStringLiteral("C-5")); // its row will get ID 6: the key is still new
+    f.folder.exec("INSERT INTO tblCrops (CropID) VALUES ('C-5')");
+    f.folder.exec("DELETE FROM tblCrops WHERE CropID='C-2'");
+    QCOMPARE(key(), QStringLiteral("C-7"));
+    QVERIFY(!SharedRecordset);
+    // Without the database no key is made at all.
+    QFile::remove(f.folder.databasePath());
+    QCOMPARE(key(), QString());
+}
+
+void TestConventions::closeSharedRecordsetTwice() {
+    GuiFixture f;
+    SharedRecordset = SharedPlow().RefreshFiles(1);
+    QVERIFY(SharedRecordset);
+    CloseSharedRecordset();
+    CloseSharedRecordset();
+    QVERIFY(!SharedRecordset);
+}
+
+void TestConventions::rtfReader() {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                           "{\\*\\generator Writer;}\\f0\\fs20 Plain {\\b bold} and {\\i italic}"
+                           "\\par Braces \\{ \\} and \\\\ slash, caf\\'e9, \\u8364?uro\\par}";
+    const QString html = RtfToHtml(rtf);
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QString text = doc.toPlainText();
+    QCOMPARE(text, QStringLiteral("Plain bold and italic\nBraces { } and \\ slash, café, €uro"));
+    QVERIFY(html.contains("<b>bold</b>"));
+    QVERIFY(html.contains("<i>italic</i>"));
+    QVERIFY(!text.contains("Arial"));
+    QVERIFY(!text.contains("Writer"));
+    QVERIFY(!text.contains("fs20"));
+}
+
+void TestConventions::registryValue_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("backslash");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("add backslash") << "C:\\Tools" << true << "C:\\Tools\\";
+    QTest::newRow("keep backslash") << "C:\\Tools\\" << true << "C:\\Tools\\";
+    QTest::newRow("trimmed") << "  firefox %1  " << false << "firefox %1";
+}
+
+void TestConventions::registryValue() {
+    QFETCH(QString, stored);
+    QFETCH(bool, backslash);
+    QFETCH(QString, expected);
+    GuiFixture f;
+    f.tk.keyValues[KeyName(KeyRoot::LocalMachine, "Software\\Tools", "Path")] = stored;
+    QCOMPARE(ReadRegistryValue("Software\\Tools", "Path", false, false, false, false, true, false,
+                               false, backslash),
+             expected);
+    QCOMPARE(ReadRegistryValue("Software\\Missing", "Path", false, false, false, false, true, false,
+                               false, backslash),
+             QString());
+}
+
+void TestConventions::aboutWindow() {
+    GuiFixture f;
+    QDir().mkpath(f.folder.path() + "/text");
+    QFile rtf(f.folder.path() + "/text/About.rtf");
+    QVERIFY(rtf.open(QIODevice::WriteOnly));
+    rtf.write("{\\rtf1 Hello {\\b grower}\\par}");
+    rtf.close();
+    frmAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Tillora"));
+    QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 2.2.1"));
+    QCOMPARE(about.txtAbout->toPlainText().trimmed(), QStringLiteral("Hello grower"));
+    QCOMPARE(about.cmdSite->toolTip(), QStringLiteral(" Click to visit Quillfen "));
+    // No opener configured: the desktop's URL opener, no process.
+    about.cmdSite->click();
+    QCOMPARE(f.tk.urls.size(), 1);
+    QVERIFY(f.tk.processes.isEmpty());
+    // A configured opener is started directly, the address as its own argument.
+    f.tk.keyValues[KeyName(KeyRoot::ClassesRoot, "htmlfile\\shell\\open\\command", "")] =
+        " \"/opt/my browser/run\" --new-window ";
+    about.cmdSite->click();
+    QCOMPARE(f.tk.processes.size(), 1);
+    QCOMPARE(f.tk.processes[0],
+             (QStringList{"/opt/my browser/run", "--new-window", QString(app::MakerUrl)}));
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestConventions test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_conventions.moc"
