@@ -98,8 +98,9 @@ void TestProfile::firstRunStoresConversionsAndKeepsTyping() {
     QVERIFY(window.isHidden());
     const auto rows = f.folder.rows(Select);
     QCOMPARE(rows.size(), 1);
-    const QStringList stored{"Ann", "O'Neil", "1 Main Road", "Unit 2", "Ottawa", "ON", "K1A 0B1",
-                             "CANADA", "ann.oneil@example.org", "Ann O'Neil"};
+    const QStringList stored{
+        "Ann",     "O'Neil", "1 Main Road",           "Unit 2",    "Ottawa", "ON",
+        "K1A 0B1", "CANADA", "ann.oneil@example.org", "Ann O'Neil"};
     for (int i = 0; i < stored.size(); ++i) {
         QCOMPARE(rows[0][i].toString(), stored[i]);
     }
@@ -188,8 +189,9 @@ void TestProfile::updateProfileOnTwoRows() {
     GuiFixture f;
     f.folder.exec("INSERT INTO tblConfig (FName,LName,Add1,City,State,Zip,Country,FullName) "
                   "VALUES ('Old','One','a','b','c','d','e','Old One')");
-    f.folder.exec("INSERT INTO tblConfig (FName,LName,Add1,City,State,Zip,Country,Email,FullName) "
-                  "VALUES ('Cy','Two','9 Farm Lane','Mapleton','ON','K0A','CANADA','cy@x.org','Cy Two')");
+    f.folder.exec(
+        "INSERT INTO tblConfig (FName,LName,Add1,City,State,Zip,Country,Email,FullName) "
+        "VALUES ('Cy','Two','9 Farm Lane','Mapleton','ON','K0A','CANADA','cy@x.org','Cy Two')");
     app::strOwnerName = "Cy Two";
     frmMain main;
     showActive(&main);
@@ -206,7 +208,8 @@ void TestProfile::updateProfileOnTwoRows() {
     const auto boxes = f.tk.takeShown();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Profile information updated! "));
-    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig WHERE FullName='Cy Three'").toInt(), 2);
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig WHERE FullName='Cy Three'").toInt(),
+             2);
     QCOMPARE(app::strOwnerName, QStringLiteral("Cy Two")); // until the next start
     QTRY_VERIFY(!main.FindChild("frmUpdateConfig"));
 }

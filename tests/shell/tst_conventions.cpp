@@ -73,19 +73,32 @@ void TestConventions::numberTest_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("passes");
     QTest::addColumn<double>("value");
-    QTest::newRow("12 and a letter") << "en_US" << "12a" << false << 0.0;
-    QTest::newRow("empty") << "en_US" << "" << true << 0.0;
-    QTest::newRow("minus 5") << "en_US" << "-5" << true << -5.0;
-    QTest::newRow("list currency 12.5") << "en_US" << "$12.50" << true << 12.5;
-    QTest::newRow("negative currency") << "en_US" << "-$12.50" << true << -12.5;
-    QTest::newRow("parenthesised currency") << "en_US" << "($3.25)" << true << -3.25;
-    QTest::newRow("grouped") << "en_US" << "1,234,567.89" << true << 1234567.89;
-    QTest::newRow("letters only") << "en_US" << "abc" << false << 0.0;
-    QTest::newRow("inf") << "en_US" << "inf" << false << 0.0;
-    QTest::newRow("stray sign") << "en_US" << "1-2" << false << 0.0;
-    QTest::newRow("german grouped") << "de_DE" << "1.234.567,89" << true << 1234567.89;
-    QTest::newRow("german currency") << "de_DE" << "12,50 €" << true << 12.5;
-    QTest::newRow("german negative currency") << "de_DE" << "-12,50 €" << true << -12.5;
+    QTest::newRow("12 and a letter") << "en_US"
+                                     << "12a" << false << 0.0;
+    QTest::newRow("empty") << "en_US"
+                           << "" << true << 0.0;
+    QTest::newRow("minus 5") << "en_US"
+                             << "-5" << true << -5.0;
+    QTest::newRow("list currency 12.5") << "en_US"
+                                        << "$12.50" << true << 12.5;
+    QTest::newRow("negative currency") << "en_US"
+                                       << "-$12.50" << true << -12.5;
+    QTest::newRow("parenthesised currency") << "en_US"
+                                            << "($3.25)" << true << -3.25;
+    QTest::newRow("grouped") << "en_US"
+                             << "1,234,567.89" << true << 1234567.89;
+    QTest::newRow("letters only") << "en_US"
+                                  << "abc" << false << 0.0;
+    QTest::newRow("inf") << "en_US"
+                         << "inf" << false << 0.0;
+    QTest::newRow("stray sign") << "en_US"
+                                << "1-2" << false << 0.0;
+    QTest::newRow("german grouped") << "de_DE"
+                                    << "1.234.567,89" << true << 1234567.89;
+    QTest::newRow("german currency") << "de_DE"
+                                     << "12,50 €" << true << 12.5;
+    QTest::newRow("german negative currency") << "de_DE"
+                                              << "-12,50 €" << true << -12.5;
 }
 
 void TestConventions::numberTest() {
@@ -169,7 +182,7 @@ void TestConventions::enterChainMovesAndSelects() {
     typeInto(w.a, "x", true);
     QCOMPARE(QApplication::focusWidget(), w.b);
     QCOMPARE(w.b->selectedText(), QStringLiteral("123")); // selected: typing replaces it
-    QCOMPARE(w.a->text(), QStringLiteral("x"));            // Enter consumed
+    QCOMPARE(w.a->text(), QStringLiteral("x"));           // Enter consumed
     QTest::keyClick(w.b, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w.combo);
     w.c->setText("abc");
@@ -187,10 +200,10 @@ void TestConventions::fieldCheckStopsAtFirstFailure() {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.b->setText("12a");
     f.tk.answer(Answer::Ok);
-    QVERIFY(!w.RunChecks({{[] { return false; }, "first", w.a, false},
-                          {[&] { return !IsNumberText(w.b->text()); }, "B must be a number! ", w.b,
-                           true},
-                          {[] { return true; }, "never", w.c, false}}));
+    QVERIFY(!w.RunChecks(
+        {{[] { return false; }, "first", w.a, false},
+         {[&] { return !IsNumberText(w.b->text()); }, "B must be a number! ", w.b, true},
+         {[] { return true; }, "never", w.c, false}}));
     const auto boxes = f.tk.takeShown();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("B must be a number! "));
@@ -240,9 +253,7 @@ void TestConventions::supplierList() {
 void TestConventions::newKeyRule() {
     GuiFixture f;
     TestWindow w;
-    const auto key = [&] {
-        return w.NewKey("C-", "NewCropID", &sowery::Plow::FetchCropID);
-    };
+    const auto key = [&] { return w.NewKey("C-", "NewCropID", &sowery::Plow::FetchCropID); };
     QCOMPARE(key(), QStringLiteral("C-1"));
     for (int i = 1; i <= 5; ++i) {
         f.folder.exec("INSERT INTO tblCrops (CropID) VALUES (?)", {QString("C-%1").arg(i)});
@@ -269,9 +280,10 @@ void TestConventions::closeSharedRecordsetTwice() {
 }
 
 void TestConventions::rtfReader() {
-    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
-                           "{\\*\\generator Writer;}\\f0\\fs20 Plain {\\b bold} and {\\i italic}"
-                           "\\par Braces \\{ \\} and \\\\ slash, caf\\'e9, \\u8364?uro\\par}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+        "{\\*\\generator Writer;}\\f0\\fs20 Plain {\\b bold} and {\\i italic}"
+        "\\par Braces \\{ \\} and \\\\ slash, caf\\'e9, \\u8364?uro\\par}";
     const QString html = RtfToHtml(rtf);
     QTextDocument doc;
     doc.setHtml(html);
