@@ -16,5 +16,9 @@ int main(int argc, char** argv) {
     if (!StartUp()) {
         return 1;
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The data objects go before Qt's SQL layer is torn down at exit.
+    CloseSharedRecordset();
+    ReleaseSharedPlow();
+    return code;
 }

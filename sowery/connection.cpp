@@ -2,10 +2,15 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace sowery {
 
@@ -119,13 +124,90 @@ void Connection::exec(const QString& statement) {
     }
 }
 
+// Reads a query's rows straight from the engine on the connection Qt opened (and inside
+// the transaction it began): the list windows load every row of a table, and the generic
+// QSqlQuery path costs about half again as much per cell.
+RecordsetPtr Connection::readDirect(::sqlite3* handle, const QString& statement,
+                                    const QVariantList& values) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) !=
+        SQLITE_OK) {
+        const EngineError error{sqlite3_extended_errcode(handle),
+                                QString::fromUtf8(sqlite3_errmsg(handle))};
+        sqlite3_finalize(st);
+        throw StatementError(error);
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.isNull()) {
+            sqlite3_bind_null(st, i + 1);
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        } else {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, text.constData(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
+        }
+    }
+    const int columns = sqlite3_column_count(st);
+    QStringList names;
+    QVector<bool> dates;
+    for (int c = 0; c < columns; ++c) {
+        names << QString::fromUtf8(sqlite3_column_name(st, c));
+        dates << isDateColumn(names.last());
+    }
+    QVector<QVector<QVariant>> rows;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, c)));
+                break;
+            case SQLITE_FLOAT:
+                row[c] = QVariant(sqlite3_column_double(st, c));
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                QVariant value(QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+                row[c] = dates[c] ? dateValue(value) : std::move(value);
+                break;
+            }
+            }
+        }
+        rows.append(std::move(row));
+    }
+    if (step != SQLITE_DONE) {
+        throw StatementError(
+            {sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle))});
+    }
+    return std::make_shared<Recordset>(std::move(names), std::move(rows));
+}
+
 RecordsetPtr Connection::Execute(const QString& statement, const QVariantList& values) {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isOpen()) {
         throw StatementError({3704, QStringLiteral("The connection is not open.")});
     }
+    if (statement.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            if (auto* raw = *static_cast<::sqlite3* const*>(handle.data())) {
+                return readDirect(raw, statement, values);
+            }
+        }
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // Numbers come back as doubles, not as their decimal text.
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!query.prepare(statement)) {
         throw StatementError(engineError(query.lastError()));
     }

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace sowery {
 
 // An engine failure: the number and description that the error reports show.
@@ -58,6 +60,8 @@ class SOWERY_EXPORT Connection {
 
   private:
     void exec(const QString& statement);
+    RecordsetPtr readDirect(::sqlite3* handle, const QString& statement,
+                            const QVariantList& values);
 
     QString connectionString_;
     QString name_;

@@ -11,20 +11,24 @@ void Recordset::MoveNext() {
     }
 }
 
-QVariant Recordset::Fields(const QString& name) const {
-    if (IsEOF() || IsBOF()) {
-        return {};
-    }
-    int column = -1;
-    for (int i = 0; i < fieldNames_.size() && column < 0; ++i) {
+int Recordset::FieldIndex(const QString& name) const {
+    for (int i = 0; i < fieldNames_.size(); ++i) {
         if (fieldNames_[i].compare(name, Qt::CaseInsensitive) == 0) {
-            column = i;
+            return i;
         }
     }
-    if (column < 0) {
+    return -1;
+}
+
+QVariant Recordset::Fields(int index) const {
+    if (IsEOF() || IsBOF() || index < 0) {
         return {};
     }
-    return rows_[position_].value(column);
+    return rows_[position_].value(index);
+}
+
+QVariant Recordset::Fields(const QString& name) const {
+    return Fields(FieldIndex(name));
 }
 
 void Recordset::Close() {

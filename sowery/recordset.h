@@ -23,6 +23,14 @@ class SOWERY_EXPORT Recordset {
     // The current row's value of a column, by name or alias (case-insensitive); a null
     // QVariant when the value is empty, the column unknown or no row is current.
     QVariant Fields(const QString& name) const;
+    // The column's position for `name` (-1 when unknown), and the current row's value by
+    // position: for walking many rows without looking names up again.
+    int FieldIndex(const QString& name) const;
+    QVariant Fields(int index) const;
+    // Any row's value by position, leaving the current row alone (for bulk readers).
+    QVariant Value(int row, int index) const {
+        return closed_ ? QVariant() : rows_.value(row).value(index);
+    }
     void Close();
     bool IsClosed() const { return closed_; }
 

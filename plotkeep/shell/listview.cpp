@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 void ListModel::setHeaders(const QStringList& headers, const QVector<Qt::Alignment>& alignments) {
     beginResetModel();
@@ -69,10 +70,19 @@ void ListModel::sortBy(int column, Qt::SortOrder order) {
     emit layoutAboutToBeChanged();
     QVector<int> order_(rows_.size());
     std::iota(order_.begin(), order_.end(), 0);
-    // Plain text comparison, ignoring case: "C-10" comes before "C-2".
+    // Plain text comparison, ignoring case: "C-10" comes before "C-2". The texts are
+    // case-folded once into one contiguous buffer: the many comparisons then read memory
+    // that sits together instead of chasing a hundred thousand separate strings.
+    std::vector<char16_t> buffer;
+    std::vector<std::pair<qsizetype, qsizetype>> span(rows_.size()); // offset, length
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        const QString folded = rows_[i].value(column).toCaseFolded();
+        span[i] = {static_cast<qsizetype>(buffer.size()), folded.size()};
+        buffer.insert(buffer.end(), folded.utf16(), folded.utf16() + folded.size());
+    }
+    auto view = [&](int i) { return QStringView(buffer.data() + span[i].first, span[i].second); };
     auto less = [&](int a, int b) {
-        const int c =
-            QString::compare(rows_[a].value(column), rows_[b].value(column), Qt::CaseInsensitive);
+        const int c = view(a).compare(view(b), Qt::CaseSensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     };
     std::stable_sort(order_.begin(), order_.end(), less);

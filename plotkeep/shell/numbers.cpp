@@ -58,29 +58,67 @@ double NumberValue(const QString& text) {
     return parse(text).value_or(0.0);
 }
 
-QString FormatCurrency(double value) {
-    return QLocale().toCurrencyString(value, QString(), 2);
-}
-
-QString FormatNumber(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
-QString FormatShortDate(const QDate& date) {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+namespace {
+QString fourDigitShortFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
     // Regional short forms often carry a two-digit year; widen it to four.
     if (!format.contains(QLatin1String("yyyy"))) {
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     }
-    return QLocale().toString(date, format);
+    return format;
+}
+} // namespace
+
+ListFormat::ListFormat()
+    : symbol_(locale_.currencySymbol(QLocale::CurrencySymbol)),
+      dateFormat_(fourDigitShortFormat(locale_)) {
+    plain_.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Long lists format hundreds of thousands of amounts: learn the currency form once
+    // from a sample and wrap each plainly formatted number in it.
+    const QString one = locale_.toString(1.0, 'f', 2);
+    split_ = true;
+    for (int negative = 0; negative < 2; ++negative) {
+        const QString sample = locale_.toCurrencyString(negative ? -1.0 : 1.0, symbol_, 2);
+        const qsizetype at = sample.indexOf(one);
+        if (at < 0 || sample.indexOf(one, at + 1) >= 0) {
+            split_ = false;
+            break;
+        }
+        prefix_[negative] = sample.left(at);
+        suffix_[negative] = sample.mid(at + one.size());
+    }
+}
+
+QString ListFormat::Currency(double value) const {
+    if (!split_) {
+        return locale_.toCurrencyString(value, symbol_, 2);
+    }
+    const int negative = value < 0 ? 1 : 0;
+    return prefix_[negative] + locale_.toString(negative ? -value : value, 'f', 2) +
+           suffix_[negative];
+}
+
+QString ListFormat::Number(double value) const {
+    return plain_.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString ListFormat::ShortDate(const QDate& date) const {
+    return locale_.toString(date, dateFormat_);
+}
+
+QString FormatCurrency(double value) {
+    return ListFormat().Currency(value);
+}
+
+QString FormatNumber(double value) {
+    return ListFormat().Number(value);
+}
+
+QString FormatShortDate(const QDate& date) {
+    return ListFormat().ShortDate(date);
 }
 
 QDate ParseShortDate(const QString& text) {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy"))) {
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    }
-    return QLocale().toDate(text.trimmed(), format);
+    const QLocale locale;
+    return locale.toDate(text.trimmed(), fourDigitShortFormat(locale));
 }

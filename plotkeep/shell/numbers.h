@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 // The number-field test and its conversion follow one set of rules, so every text that
@@ -10,6 +11,25 @@
 bool IsNumberText(const QString& text);
 // The value of a text that passed the test; 0 for an empty text.
 double NumberValue(const QString& text);
+
+// Formats many values with one reading of the regional settings (filling long lists).
+class ListFormat {
+  public:
+    ListFormat();
+    QString Currency(double value) const;
+    QString Number(double value) const;
+    QString ShortDate(const QDate& date) const;
+
+  private:
+    QLocale locale_;
+    QLocale plain_;
+    QString symbol_;
+    QString dateFormat_;
+    // The regional currency form split around its number, for positive and negative
+    // amounts; empty when the form could not be split (then QLocale formats each one).
+    QString prefix_[2], suffix_[2];
+    bool split_ = false;
+};
 
 // How the lists show values, in the regional settings.
 QString FormatCurrency(double value);

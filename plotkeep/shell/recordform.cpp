@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <thread>
+#include <vector>
+
 namespace {
 const QString LocalCoOp = QStringLiteral("Local Co-Op");
 }
@@ -115,7 +118,7 @@ void RecordForm::LoadSupplierList(QComboBox* box) {
     Busy(false);
 }
 
-QString ShowValue(const QVariant& value, RecordForm::Show show) {
+QString ShowValue(const QVariant& value, RecordForm::Show show, const ListFormat& format) {
     if (value.isNull()) {
         return {};
     }
@@ -125,16 +128,16 @@ QString ShowValue(const QVariant& value, RecordForm::Show show) {
     case RecordForm::Show::Number: {
         bool ok = false;
         const double v = value.toDouble(&ok);
-        return ok ? FormatNumber(v) : QString();
+        return ok ? format.Number(v) : QString();
     }
     case RecordForm::Show::Currency: {
         bool ok = false;
         const double v = value.toDouble(&ok);
-        return ok ? FormatCurrency(v) : QString();
+        return ok ? format.Currency(v) : QString();
     }
     case RecordForm::Show::Date: {
         const QDate d = value.toDate();
-        return d.isValid() ? FormatShortDate(d) : QString();
+        return d.isValid() ? format.ShortDate(d) : QString();
     }
     }
     return {};
@@ -156,21 +159,38 @@ void RecordForm::FillRecordList(ListView* list, const QVector<ListColumn>& colum
     list->Clear();
     SharedRecordset = load();
     if (SharedRecordset) {
-        const int count = SharedRecordset->RecordCount();
-        QVector<QString> keys;
-        QVector<QStringList> rows;
-        keys.reserve(count);
-        rows.reserve(count);
-        for (SharedRecordset->MoveFirst(); !SharedRecordset->IsEOF(); SharedRecordset->MoveNext()) {
-            QStringList cells;
-            cells.reserve(columns.size());
-            for (const ListColumn& c : columns) {
-                cells << ShowValue(SharedRecordset->Fields(c.field), c.show);
-            }
-            keys << cells.value(0);
-            rows << std::move(cells);
+        const sowery::Recordset& rs = *SharedRecordset;
+        const int count = rs.RecordCount();
+        const ListFormat format;
+        QVector<int> fields;
+        for (const ListColumn& c : columns) {
+            fields << rs.FieldIndex(c.field);
         }
-        list->Model()->appendRows(std::move(keys), std::move(rows));
+        std::vector<QString> keys(count);
+        std::vector<QStringList> rows(count);
+        auto show = [&](int from, int to) {
+            for (int r = from; r < to; ++r) {
+                QStringList cells;
+                cells.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i) {
+                    cells << ShowValue(rs.Value(r, fields[i]), columns[i].show, format);
+                }
+                keys[r] = cells.value(0);
+                rows[r] = std::move(cells);
+            }
+        };
+        // A long list is formatted on two threads, each over its own half of the rows.
+        if (count >= 5000) {
+            std::thread first(show, 0, count / 2);
+            show(count / 2, count);
+            first.join();
+        } else {
+            show(0, count);
+        }
+        list->Model()->appendRows(QVector<QString>(std::make_move_iterator(keys.begin()),
+                                                   std::make_move_iterator(keys.end())),
+                                  QVector<QStringList>(std::make_move_iterator(rows.begin()),
+                                                       std::make_move_iterator(rows.end())));
     }
     CloseSharedRecordset();
     Busy(false);

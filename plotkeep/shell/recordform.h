@@ -96,5 +96,6 @@ class RecordForm : public QWidget {
     QVector<EnterLink> chain_;
 };
 
-// Fields of the record set shown as list text.
-QString ShowValue(const QVariant& value, RecordForm::Show show);
+class ListFormat;
+// A record set's value shown as list text.
+QString ShowValue(const QVariant& value, RecordForm::Show show, const ListFormat& format);

@@ -127,6 +127,7 @@ void TestConventions::currencyRoundTrip() {
     QLocale::setDefault(QLocale(locale));
     for (double v : {0.0, 0.01, 12.5, -12.5, 999.99, 123456.78, 1234567.89, 9999999.99}) {
         const QString shown = FormatCurrency(v);
+        QCOMPARE(shown, QLocale().toCurrencyString(v, QString(), 2)); // the regional form
         QVERIFY2(IsNumberText(shown), qPrintable(shown));
         QCOMPARE(qRound64(NumberValue(shown) * 100), qRound64(v * 100));
         const QString number = FormatNumber(v);

@@ -1,0 +1,102 @@
+// Renders the program's windows to PNG files for a look (not a test).
+#include "frmabout.h"
+#include "frmaddconfig.h"
+#include "frmaddcrop.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+#include "frmupdateconfig.h"
+#include "frmupdatecrop.h"
+#include "guifixture.h"
+#include "modglobal.h"
+#include "windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProgressBar>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString out = argc > 1 ? argv[1] : "shots";
+    QDir().mkpath(out);
+    GuiFixture f;
+    // Pictures and texts from the source tree's application folder.
+    const QString source = QStringLiteral(TILLORA_SOURCE_DIR) + "/appfolder";
+    for (const char* sub : {"images", "text", "Help"}) {
+        QDir().mkpath(f.folder.path() + "/" + sub);
+        for (const QString& file : QDir(source + "/" + sub).entryList(QDir::Files)) {
+            QFile::copy(source + "/" + sub + "/" + file, f.folder.path() + "/" + sub + "/" + file);
+        }
+    }
+    f.addProfile("Ann Grower");
+    app::strOwnerName = "Ann Grower";
+    f.folder.exec("INSERT INTO tblVendors (VendorID, Supplier) VALUES ('S-1','Acme Seeds')");
+    for (int i = 1; i <= 12; ++i) {
+        f.folder.exec(
+            "INSERT INTO tblCrops (CropID,CropName,SeedNumber,Qty,Units,SeedCost,FertCost,"
+            "ChemCost,Labor,Misc,PlantDate,Supplier,Weather,Temp,TempType,Notes,Yield,"
+            "YieldUnit) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {QString("C-%1").arg(i), i % 2 ? "Sweet Corn" : "Bush Beans", "SC-77", 12 * i, "Pounds",
+             1234.5 * i, 30.25, 12, 80, 5.5, "2026-04-0" + QString::number(i % 9 + 1),
+             "Local Co-Op", "Sunny", 68, "Fahrenheit", "North field, by the fence",
+             i % 3 ? QVariant(40.5) : QVariant(), i % 3 ? "Bushels" : ""});
+    }
+    auto save = [&](QWidget* w, const QString& name) { w->grab().save(out + "/" + name + ".png"); };
+    {
+        frmSplash splash;
+        splash.lblOwner->setText(app::strOwnerName);
+        splash.lblVersion->setText(app::VersionCaption(".1"));
+        splash.prgBar->setVisible(true);
+        splash.prgBar->setMaximum(16);
+        splash.prgBar->setValue(10);
+        const QPixmap picture(f.folder.path() + "/images/tl-06.svg");
+        splash.imgPicture->setPixmap(picture);
+        splash.show();
+        save(&splash, "splash");
+    }
+    {
+        frmAddConfig first;
+        first.show();
+        const QStringList t{"Ann",     "Grower", "12 Orchard Road", "", "Mapleton", "ON",
+                            "K0A 1A0", "CANADA", "ann@example.org"};
+        for (int i = 0; i < 9; ++i) {
+            first.txtBox(i)->setText(t[i]);
+        }
+        save(&first, "addconfig");
+    }
+    frmMain main;
+    main.resize(1400, 900);
+    main.show();
+    save(&main, "main");
+    {
+        frmAbout about(&main);
+        about.show();
+        save(&about, "about");
+        QPixmap both = main.grab();
+        QPainter p(&both);
+        p.drawPixmap((both.width() - about.width()) / 2, (both.height() - about.height()) / 2,
+                     about.grab());
+        p.end();
+        both.save(out + "/main-about.png");
+    }
+    auto* add = qobject_cast<frmAddCrop*>(OpenAddCrop(&main));
+    add->txtBox(0)->setText("Sweet Corn");
+    add->txtBox(1)->setText("SC-77");
+    add->txtBox(2)->setText("12");
+    add->txtBox(3)->setText("$1,234,567.89");
+    add->txtBox(8)->setText("Sunny, light wind");
+    add->txtBox(9)->setText("68");
+    add->Notes()->setPlainText("Planted along the north fence after the rain.");
+    save(add->parentWidget(), "addcrop");
+    auto* upd = qobject_cast<frmUpdateCrop*>(OpenUpdateCrop(&main));
+    upd->lvCrop->setCurrentIndex(upd->lvCrop->Model()->index(1, 0));
+    emit upd->lvCrop->ItemTaken();
+    save(upd->parentWidget(), "updatecrop");
+    auto* prof = OpenUpdateConfig(&main);
+    save(prof->parentWidget(), "updateconfig");
+    save(&main, "main-children");
+    f.tk.answer(Answer::Ok);
+    return 0;
+}
