@@ -10,35 +10,6 @@
 
 #include <cstdio>
 
-namespace {
-
-const char* LoadSql = "SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,"
-                      "FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,"
-                      "Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;";
-
-// Reads every row with the C API, converting every cell to QString.
-qint64 bareRead(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, LoadSql, -1, &st, nullptr);
-    QVector<QVector<QString>> rows;
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QVector<QString> row(columns);
-        for (int c = 0; c < columns; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            row[c] = text ? QString::fromUtf8(text, sqlite3_column_bytes(st, c)) : QString();
-        }
-        rows.append(std::move(row));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows.size();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int crops = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
@@ -50,7 +21,7 @@ int main(int argc, char** argv) {
     sowery::Plow::SetApplicationFolder(dir.path());
     sowery::Plow plow;
 
-    const double bare = BestMs(3, [&] { bareRead(path); });
+    const double bare = BestMs(3, [&] { BareReadCrops(path); });
     const double load = BestMs(3, [&] {
         auto rs = plow.LoadCrops();
         if (!rs || rs->RecordCount() != crops) {

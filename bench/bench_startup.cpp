@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     app::SetAppFolder(dir.path());
     {
         sowery::Plow plow;
-        plow.AddConfig({"Ann", "Grower", "1 Road", "", "Town", "ON", "K1A", "CANADA", "", "Ann Grower"});
+        plow.AddConfig(
+            {"Ann", "Grower", "1 Road", "", "Town", "ON", "K1A", "CANADA", "", "Ann Grower"});
     }
     if (!StartUp()) {
         return 1;

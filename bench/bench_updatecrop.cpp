@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 namespace {
@@ -26,31 +24,6 @@ long peakKiB() {
         }
     }
     return -1;
-}
-
-double bareRead(const QString& path) {
-    return BestMs(1, [&] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,"
-                           "FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,"
-                           "Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;",
-                           -1, &st, nullptr);
-        QVector<QVector<QString>> rows;
-        const int columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QVector<QString> row(columns);
-            for (int c = 0; c < columns; ++c) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                row[c] = text ? QString::fromUtf8(text, sqlite3_column_bytes(st, c)) : QString();
-            }
-            rows.append(std::move(row));
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    });
 }
 
 } // namespace
@@ -70,7 +43,7 @@ int main(int argc, char** argv) {
 
     double bare = 1e300;
     for (int i = 0; i < 3; ++i) {
-        bare = std::min(bare, bareRead(path));
+        bare = std::min(bare, BestMs(1, [&] { BareReadCrops(path); }));
     }
     const long before = peakKiB();
     frmMain main;

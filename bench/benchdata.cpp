@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QVector>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,4 +52,28 @@ void FillCrops(const QString& path, int count) {
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+qint64 BareReadCrops(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,"
+                       "FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,"
+                       "Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;",
+                       -1, &st, nullptr);
+    QVector<QVector<QString>> rows;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QVector<QString> row(columns);
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            row[c] = text ? QString::fromUtf8(text, sqlite3_column_bytes(st, c)) : QString();
+        }
+        rows.append(std::move(row));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows.size();
 }

@@ -4,6 +4,9 @@
 
 // Fills tblCrops of the database at `path` with `count` plantings in one transaction.
 void FillCrops(const QString& path, int count);
+// Reads every row of the LoadCrops statement with the sqlite3 C API, converting every
+// cell to QString: the yardstick the program's reads are measured against.
+qint64 BareReadCrops(const QString& path);
 // Milliseconds for one call of `f`, best of `repeats`.
 template <typename F> double BestMs(int repeats, F&& f);
 

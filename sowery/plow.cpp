@@ -35,6 +35,18 @@ double number(const QVector<double>& list, int i) {
 
 } // namespace
 
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == QLatin1Char(' ')) {
+        ++first;
+    }
+    qsizetype last = text.size();
+    while (last > first && text[last - 1] == QLatin1Char(' ')) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
 void Plow::SetApplicationFolder(const QString& folder) {
     folderOverride() = folder;
 }
@@ -79,15 +91,7 @@ QString Plow::Clean(const QString& strText) const {
         }
     }
     result.remove(QChar(0));
-    qsizetype first = 0;
-    while (first < result.size() && result[first] == QLatin1Char(' ')) {
-        ++first;
-    }
-    qsizetype last = result.size();
-    while (last > first && result[last - 1] == QLatin1Char(' ')) {
-        --last;
-    }
-    return result.mid(first, last - first);
+    return TrimBlanks(result);
 }
 
 QString Plow::StripSpaces(const QString& strText) const {
@@ -99,15 +103,7 @@ QString Plow::StripSpaces(const QString& strText) const {
 QString Plow::StoredText(const QString& text) {
     QString result = text;
     result.remove(QChar(0));
-    qsizetype first = 0;
-    while (first < result.size() && result[first] == QLatin1Char(' ')) {
-        ++first;
-    }
-    qsizetype last = result.size();
-    while (last > first && result[last - 1] == QLatin1Char(' ')) {
-        --last;
-    }
-    return result.mid(first, last - first);
+    return TrimBlanks(result);
 }
 
 QString Plow::StoredDate(const QDateTime& date) {

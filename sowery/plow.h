@@ -24,6 +24,9 @@ namespace sowery {
 //    the file cannot be opened or is held by another writer (nothing is shown, nothing has
 //    changed); a failing statement shows the error report and returns false (or the
 //    record set held, for Fetch*ID).
+// The text without leading and trailing blanks (code 32 only: tabs and line breaks stay).
+SOWERY_EXPORT QString TrimBlanks(const QString& text);
+
 class SOWERY_EXPORT Plow {
   public:
     Plow();

@@ -73,34 +73,20 @@ void CloseSharedRecordset() {
     }
 }
 
-namespace {
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    while (first < text.size() && text[first] == QLatin1Char(' ')) {
-        ++first;
-    }
-    qsizetype last = text.size();
-    while (last > first && text[last - 1] == QLatin1Char(' ')) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-} // namespace
-
 void TrimTextControls(QWidget* window) {
     if (!window) {
         return;
     }
     // Text boxes only: a combo box's own line edit keeps its blanks.
     for (TextBox* box : window->findChildren<TextBox*>()) {
-        const QString trimmed = trimBlanks(box->text());
+        const QString trimmed = sowery::TrimBlanks(box->text());
         if (trimmed != box->text()) {
             box->setText(trimmed);
         }
     }
     for (NotesBox* box : window->findChildren<NotesBox*>()) {
         const QString text = box->toPlainText();
-        const QString trimmed = trimBlanks(text);
+        const QString trimmed = sowery::TrimBlanks(text);
         if (trimmed != text) {
             box->setPlainText(trimmed);
         }
