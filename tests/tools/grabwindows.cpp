@@ -7,6 +7,7 @@
 #include "frmupdateconfig.h"
 #include "frmupdatecrop.h"
 #include "guifixture.h"
+#include "helpwindow.h"
 #include "modglobal.h"
 #include "windows.h"
 
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
     save(&main, "main-children");
+    HelpWindow* help = HelpWindow::ShowPage("configure.htm");
+    save(help, "help");
     f.tk.answer(Answer::Ok);
     return 0;
 }
