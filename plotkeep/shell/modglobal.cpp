@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -105,6 +106,8 @@ bool Pause(int seconds) {
     const qint64 startSecond = start.toSecsSinceEpoch();
     while (tk().Now().toSecsSinceEpoch() - startSecond <= seconds) {
         tk().ProcessEvents();
+        // A short rest between rounds keeps the wait from spinning a core.
+        QThread::msleep(5);
     }
     return true;
 }

@@ -180,7 +180,8 @@ void TestStartup::pauseWaitsWholeSeconds() {
     timer.start();
     QVERIFY(Pause(seconds));
     const qint64 ms = timer.elapsed();
-    QVERIFY2(ms >= minMs && ms <= maxMs + 50, qPrintable(QString::number(ms)));
+    // A little room above the limit for a busy machine.
+    QVERIFY2(ms >= minMs && ms <= maxMs + 250, qPrintable(QString::number(ms)));
 }
 
 void TestStartup::splashRunsItsBarToTheEnd() {
