@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
     });
     const double modelSort =
         BestMs(3, [&] { window->lvCrop->Model()->sortBy(1, Qt::AscendingOrder); });
-    std::printf("  model sort alone (Crop)      %8.1f ms\n", modelSort);
     std::printf("crops in table                 %d (list rows %d)\n", crops,
                 window->lvCrop->Count());
     std::printf("bare sqlite3 read              %8.1f ms\n", bare);
@@ -87,6 +86,7 @@ int main(int argc, char** argv) {
     std::printf("  list filled again            %8.1f ms\n", refill);
     std::printf("header click sort (Crop)       %8.1f ms\n", sort);
     std::printf("header click sort (Fert Cost)  %8.1f ms\n", sortAgain);
+    std::printf("  model sort alone (Crop)      %8.1f ms\n", modelSort);
     std::printf("peak memory before / after one open  %.1f / %.1f MiB\n", before / 1024.0,
                 after / 1024.0);
     ReleaseSharedPlow();
