@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QThread>
 #include <QTextEdit>
+#include <QThread>
 #include <QWidget>
 
 namespace app {
