@@ -37,14 +37,8 @@ void frmAddCrop::Save() {
     strText[7] =
         NewKey(QStringLiteral("C-"), QStringLiteral("NewCropID"), &sowery::Plow::FetchCropID);
     const QDateTime datDate(datBox->date(), QTime(0, 0));
-    bool saved = false;
-    if (!strText[7].isEmpty()) {
-        try {
-            saved = SharedPlow().AddCrop(strText, sngValues, datDate);
-        } catch (const sowery::ConnectionError&) {
-            saved = false;
-        }
-    }
+    const bool saved = !strText[7].isEmpty() &&
+                       Written([&] { return SharedPlow().AddCrop(strText, sngValues, datDate); });
     Busy(false);
     if (!saved) {
         ShowFailure(QStringLiteral("Crop record was not saved! "));

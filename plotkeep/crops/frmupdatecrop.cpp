@@ -143,12 +143,8 @@ void frmUpdateCrop::Update() {
     strText[8] = lblID->text();
     sngValues[7] = NumberValue(txtBox(10)->text());
     const QDateTime datDate(datBox->date(), QTime(0, 0));
-    bool updated = false;
-    try {
-        updated = SharedPlow().UpdateCrop(strText, sngValues, datDate);
-    } catch (const sowery::ConnectionError&) {
-        updated = false;
-    }
+    const bool updated =
+        Written([&] { return SharedPlow().UpdateCrop(strText, sngValues, datDate); });
     Busy(false);
     if (!updated) {
         ShowFailure(QStringLiteral("Crop record was not updated! "));

@@ -49,12 +49,7 @@ void frmAddConfig::Save() {
     }
     Busy(true);
     const QStringList profile = ProfileArray();
-    bool saved = false;
-    try {
-        saved = SharedPlow().AddConfig(profile);
-    } catch (const std::exception&) {
-        saved = false;
-    }
+    const bool saved = Written([&] { return SharedPlow().AddConfig(profile); });
     app::strOwnerName = profile[9];
     Busy(false);
     if (saved) {

@@ -52,12 +52,7 @@ void frmUpdateConfig::Update() {
         return;
     }
     Busy(true);
-    bool updated = false;
-    try {
-        updated = SharedPlow().UpdateConfig(ProfileArray());
-    } catch (const std::exception&) {
-        updated = false;
-    }
+    const bool updated = Written([&] { return SharedPlow().UpdateConfig(ProfileArray()); });
     Busy(false);
     if (updated) {
         tk().MsgBox(QStringLiteral("Profile information updated! "), Buttons::Ok,

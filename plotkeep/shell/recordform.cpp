@@ -251,6 +251,14 @@ void RecordForm::ClearControls() {
     }
 }
 
+bool RecordForm::Written(const std::function<bool()>& write) {
+    try {
+        return write();
+    } catch (const sowery::ConnectionError&) {
+        return false;
+    }
+}
+
 bool RecordForm::AskAnother(const QString& confirmation, const QString& question) {
     Busy(false);
     return tk().MsgBox(confirmation + QStringLiteral("\r\n\r\n") + question, Buttons::YesNo,

@@ -80,6 +80,9 @@ class RecordForm : public QWidget {
     // Clear: text boxes empty, combo boxes on their first item, the first option of each
     // group chosen, the date picker on today.
     void ClearControls();
+    // Runs a save or update of the library: its result, or false when the database could
+    // not be opened or was held by another writer (the library shows nothing for that).
+    static bool Written(const std::function<bool()>& write);
     // The confirmation, two line breaks and the question; true for Yes.
     bool AskAnother(const QString& confirmation, const QString& question);
     void ShowFailure(const QString& message);
