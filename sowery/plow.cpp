@@ -1,6 +1,5 @@
 #include "plow.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <dlfcn.h>

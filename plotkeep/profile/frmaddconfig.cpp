@@ -71,9 +71,8 @@ void frmAddConfig::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    event->accept();
+    event->accept(); // the window hides, which ends the wait (hideEvent)
     ShutDown();
-    emit Finished();
 }
 
 void frmAddConfig::hideEvent(QHideEvent* event) {

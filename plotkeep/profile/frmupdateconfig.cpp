@@ -39,12 +39,13 @@ void frmUpdateConfig::LoadProfile() {
                 }
             }
         }
-        CloseSharedRecordset();
-        Busy(false);
-        FocusAndSelect(txtBox(0));
     }
+    const bool loaded = SharedRecordset != nullptr;
     CloseSharedRecordset();
     Busy(false);
+    if (loaded) {
+        FocusAndSelect(txtBox(0));
+    }
 }
 
 void frmUpdateConfig::Update() {

@@ -235,29 +235,18 @@ void frmMain::Cascade() {
     area_->cascadeSubWindows();
 }
 
-// Side by side, each window in its own column.
-void frmMain::TileVertically() {
+// Side by side (vertically) or one above the other (horizontally), each window in its
+// own column or row of the area.
+void frmMain::Tile(Qt::Orientation orientation) {
     const auto subs = Arranged();
     if (subs.isEmpty()) {
         return;
     }
     const QRect room = area_->viewport()->rect();
-    const int width = room.width() / subs.size();
+    const bool columns = orientation == Qt::Vertical;
+    const int step = (columns ? room.width() : room.height()) / subs.size();
     for (int i = 0; i < subs.size(); ++i) {
-        subs[i]->move(i * width, 0);
-    }
-}
-
-// One above the other, each window in its own row.
-void frmMain::TileHorizontally() {
-    const auto subs = Arranged();
-    if (subs.isEmpty()) {
-        return;
-    }
-    const QRect room = area_->viewport()->rect();
-    const int height = room.height() / subs.size();
-    for (int i = 0; i < subs.size(); ++i) {
-        subs[i]->move(0, i * height);
+        subs[i]->move(columns ? i * step : 0, columns ? 0 : i * step);
     }
 }
 

@@ -39,8 +39,8 @@ class frmMain : public QMainWindow {
     QWidget* FindChild(const QString& name) const;
 
     void Cascade();
-    void TileVertically();
-    void TileHorizontally();
+    void TileVertically() { Tile(Qt::Vertical); }
+    void TileHorizontally() { Tile(Qt::Horizontal); }
     void ArrangeIcons();
 
   protected:
@@ -50,6 +50,7 @@ class frmMain : public QMainWindow {
     void Load();
     void BuildMenus();
     QList<QMdiSubWindow*> Arranged() const;
+    void Tile(Qt::Orientation orientation);
     PictureArea* area_;
 };
 

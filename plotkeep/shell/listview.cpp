@@ -21,11 +21,6 @@ void ListModel::clear() {
     endResetModel();
 }
 
-void ListModel::reserve(int rows) {
-    keys_.reserve(rows);
-    rows_.reserve(rows);
-}
-
 void ListModel::appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows) {
     if (keys.isEmpty()) {
         return;

@@ -13,7 +13,6 @@ class ListModel : public QAbstractTableModel {
 
     void setHeaders(const QStringList& headers, const QVector<Qt::Alignment>& alignments);
     void clear();
-    void reserve(int rows);
     // Appends rows directly (for filling a whole list at once).
     void appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows);
     int addRow(const QString& key, const QString& text);

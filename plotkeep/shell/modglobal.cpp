@@ -5,9 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QThread>
 #include <QWidget>
 

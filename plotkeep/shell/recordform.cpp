@@ -16,10 +16,6 @@
 #include <thread>
 #include <vector>
 
-namespace {
-const QString LocalCoOp = QStringLiteral("Local Co-Op");
-}
-
 RecordForm::RecordForm(QWidget* parent) : QWidget(parent), lblHeader(new QLabel(this)) {
     lblHeader->setObjectName(QStringLiteral("lblHeader"));
     lblHeader->setAlignment(Qt::AlignCenter);

@@ -126,9 +126,7 @@ QString RtfToHtml(const QByteArray& rtf) {
             continue;
         }
         if (c != '\\') {
-            const bool wasGroupStart = groupStart;
             groupStart = false;
-            Q_UNUSED(wasGroupStart);
             if (pendingSkip > 0) {
                 --pendingSkip;
                 ++i;

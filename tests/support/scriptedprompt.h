@@ -14,24 +14,29 @@ struct ShownBox {
     sowery::Answer defaultButton;
 };
 
-// Answers the library's message boxes from a queue and records each one. A box that no
-// answer was queued for fails the test (and is answered with its default button).
-class ScriptedPrompt : public sowery::Prompt {
+// Records every message box and answers from a queue. A box that no answer was queued
+// for fails the test (and is answered with its default button).
+class BoxScript {
   public:
-    ScriptedPrompt();
-    ~ScriptedPrompt() override;
-
     void answer(sowery::Answer a) { answers_.append(a); }
     QList<ShownBox> takeShown();
     const QList<ShownBox>& shown() const { return shown_; }
     int pendingAnswers() const { return answers_.size(); }
-    // Lets an unscripted box be answered by its default button without failing the test.
-    bool defaultUnscripted = false;
 
-    sowery::Answer Show(const QString& text, const QString& title, sowery::Icon icon,
-                        sowery::Buttons buttons, sowery::Answer defaultButton) override;
+  protected:
+    sowery::Answer record(const ShownBox& box);
 
   private:
     QList<sowery::Answer> answers_;
     QList<ShownBox> shown_;
+};
+
+// Answers the library's own message boxes (tests of the library alone).
+class ScriptedPrompt : public sowery::Prompt, public BoxScript {
+  public:
+    ScriptedPrompt();
+    ~ScriptedPrompt() override;
+
+    sowery::Answer Show(const QString& text, const QString& title, sowery::Icon icon,
+                        sowery::Buttons buttons, sowery::Answer defaultButton) override;
 };

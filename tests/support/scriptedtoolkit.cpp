@@ -15,23 +15,10 @@ ScriptedToolkit::~ScriptedToolkit() {
     SetToolkit(nullptr);
 }
 
-QList<ShownBox> ScriptedToolkit::takeShown() {
-    QList<ShownBox> out;
-    out.swap(shown_);
-    return out;
-}
-
 Answer ScriptedToolkit::MsgBox(const QString& text, Buttons buttons, Icon icon,
                                const QString& title, Answer defaultButton) {
-    const QString caption = title.isEmpty() ? QStringLiteral("Tillora") : title;
-    shown_.append({text, caption, icon, buttons, defaultButton});
-    if (answers_.isEmpty()) {
-        QTest::qFail(
-            qPrintable(QStringLiteral("unexpected message box: [%1] %2").arg(caption, text)),
-            __FILE__, __LINE__);
-        return buttons == Buttons::Ok ? Answer::Ok : defaultButton;
-    }
-    return answers_.takeFirst();
+    return record(
+        {text, title.isEmpty() ? QStringLiteral("Tillora") : title, icon, buttons, defaultButton});
 }
 
 QDate ScriptedToolkit::Today() {

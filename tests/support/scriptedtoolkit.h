@@ -15,15 +15,10 @@
 // The tests' toolkit: records every message box and answers from a queue (a box nobody
 // scripted fails the test), fixes today's date, records help, web, process and the end
 // of the process instead of doing them. The library's boxes come through it too.
-class ScriptedToolkit : public QtToolkit {
+class ScriptedToolkit : public QtToolkit, public BoxScript {
   public:
     ScriptedToolkit();
     ~ScriptedToolkit() override;
-
-    void answer(Answer a) { answers_.append(a); }
-    QList<ShownBox> takeShown();
-    const QList<ShownBox>& shown() const { return shown_; }
-    int pendingAnswers() const { return answers_.size(); }
 
     QDate today = QDate(2026, 12, 16); // a Wednesday
     // A clock that moves one second per reading, so that waits end at once.
@@ -49,8 +44,6 @@ class ScriptedToolkit : public QtToolkit {
     void EndProcess(int code) override { endedWith << code; }
 
   private:
-    QList<Answer> answers_;
-    QList<ShownBox> shown_;
     ToolkitPrompt prompt_;
     QDateTime clock_;
 };
