@@ -69,17 +69,17 @@ int main(int argc, char** argv) {
     const double load = BestMs(3, [&] { SharedPlow().LoadCrops(); });
     const double refill = BestMs(3, [&] { window->FillList(); });
     const double sort = BestMs(3, [&] {
-        emit window->lvCrop->ColumnClick(2);
+        emit window->lvCrop()->ColumnClick(2);
         QApplication::processEvents();
     });
     const double sortAgain = BestMs(1, [&] {
-        emit window->lvCrop->ColumnClick(6);
+        emit window->lvCrop()->ColumnClick(6);
         QApplication::processEvents();
     });
     const double modelSort =
-        BestMs(3, [&] { window->lvCrop->Model()->sortBy(1, Qt::AscendingOrder); });
+        BestMs(3, [&] { window->lvCrop()->Model()->sortBy(1, Qt::AscendingOrder); });
     std::printf("crops in table                 %d (list rows %d)\n", crops,
-                window->lvCrop->Count());
+                window->lvCrop()->Count());
     std::printf("bare sqlite3 read              %8.1f ms\n", bare);
     std::printf("open Update Crop, list filled  %8.1f ms   ratio %.2f\n", open, open / bare);
     std::printf("  of which LoadCrops           %8.1f ms\n", load);

@@ -7,7 +7,6 @@ class frmAddCrop : public CropForm {
     Q_OBJECT
   public:
     explicit frmAddCrop(QWidget* parent = nullptr);
-    QPushButton* cmdSave;
 
   private:
     void Save();

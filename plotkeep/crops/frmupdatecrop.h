@@ -7,13 +7,8 @@ class frmUpdateCrop : public CropForm {
     Q_OBJECT
   public:
     explicit frmUpdateCrop(QWidget* parent = nullptr);
-    ListView* lvCrop;
-    QLabel* lblID;
-    QPushButton* cmdUpdate;
-
-    void FillList();
+    ListView* lvCrop() const { return RecordList(); }
 
   private:
-    void TakeRecord();
     void Update();
 };

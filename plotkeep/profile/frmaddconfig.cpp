@@ -13,8 +13,10 @@ QPointer<frmAddConfig> instance;
 }
 
 frmAddConfig::frmAddConfig(QWidget* parent)
-    : ProfileForm(35, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("cmdHelp"),
-                  QStringLiteral("&Help"), QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+    : ProfileForm(35,
+                  {{QStringLiteral("cmdSave"), QStringLiteral("&Save")},
+                   {QStringLiteral("cmdHelp"), QStringLiteral("&Help")},
+                   {QStringLiteral("cmdClear"), QStringLiteral("&Clear")}},
                   parent) {
     setObjectName(QStringLiteral("frmAddConfig"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -25,7 +27,6 @@ frmAddConfig::frmAddConfig(QWidget* parent)
     connect(cmdSave(), &QPushButton::clicked, this, &frmAddConfig::Save);
     connect(cmdHelp(), &QPushButton::clicked, this,
             [] { tk().OpenHelp(QStringLiteral("configure.htm")); });
-    connect(cmdClear(), &QPushButton::clicked, this, [this] { ClearBoxes(); });
     setFixedSize(sizeHint());
 }
 
@@ -51,14 +52,12 @@ void frmAddConfig::Save() {
     const QStringList profile = ProfileArray();
     const bool saved = Written([&] { return SharedPlow().AddConfig(profile); });
     app::strOwnerName = profile[9];
-    Busy(false);
-    if (saved) {
-        tk().MsgBox(QStringLiteral("Profile information saved! "), Buttons::Ok, Icon::Information);
-        hide();
-    } else {
-        tk().MsgBox(QStringLiteral("Profile information was not saved! "), Buttons::Ok,
-                    Icon::Critical);
-    }
+    Finish(saved, {QStringLiteral("Profile information was not saved! "),
+                   QStringLiteral("Profile information saved! "), QString()});
+}
+
+void frmAddConfig::CloseWindow() {
+    hide();
 }
 
 void frmAddConfig::closeEvent(QCloseEvent* event) {

@@ -13,9 +13,8 @@ class frmAddConfig : public ProfileForm {
     // The window start-up showed, kept loaded (hidden) after its save.
     static frmAddConfig* Instance();
 
-    QPushButton* cmdSave() const { return Button(0); }
-    QPushButton* cmdHelp() const { return Button(1); }
-    QPushButton* cmdClear() const { return Button(2); }
+    // After a save the window hides rather than closes: closing asks whether to end.
+    void CloseWindow() override;
 
   signals:
     void Finished();

@@ -8,10 +8,6 @@ class frmUpdateConfig : public ProfileForm {
   public:
     explicit frmUpdateConfig(QWidget* parent = nullptr);
 
-    QPushButton* cmdUpdate() const { return Button(0); }
-    QPushButton* cmdClear() const { return Button(1); }
-    QPushButton* cmdExit() const { return Button(2); }
-
   private:
     void LoadProfile();
     void Update();

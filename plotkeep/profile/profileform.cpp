@@ -1,92 +1,118 @@
 #include "profileform.h"
 
 #include "modglobal.h"
-#include "toolkit.h"
 
 #include <QGridLayout>
-#include <QPushButton>
 
 namespace {
-struct Field {
-    const char* caption;
-    const char* missing; // nullptr: not required
-};
-const Field Fields[9] = {
-    {" First Name", "First Name is missing! "},
-    {" Last Name", "Last Name is missing! "},
-    {" Address", "Main Address is missing! "},
-    {" Address", nullptr},
-    {" City", "City Name is missing! "},
-    {" State / Province", "State / Province Name is missing! "},
-    {" Postal Code", "Postal Code is missing! "},
-    {" Country", "Country Name is missing! "},
-    {" Email Address", nullptr},
-};
+
+QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& firstButton) {
+    using C = RecordForm::Case;
+    return {
+        {.name = "txtBox(0)",
+         .caption = " First Name",
+         .limit = 35,
+         .minWidth = 260,
+         .next = "txtBox(1)",
+         .select = true,
+         .text = 0,
+         .source = "FName"},
+        {.name = "txtBox(1)",
+         .caption = " Last Name",
+         .limit = 35,
+         .minWidth = 260,
+         .next = "txtBox(2)",
+         .select = true,
+         .text = 1,
+         .source = "LName"},
+        {.name = "txtBox(2)",
+         .caption = " Address",
+         .limit = firstAddressLimit,
+         .minWidth = 260,
+         .next = "txtBox(3)",
+         .select = true,
+         .text = 2,
+         .source = "Add1"},
+        {.name = "txtBox(3)",
+         .caption = " Address",
+         .limit = 35,
+         .minWidth = 260,
+         .next = "txtBox(4)",
+         .select = true,
+         .text = 3,
+         .source = "Add2"},
+        {.name = "txtBox(4)",
+         .caption = " City",
+         .limit = 35,
+         .minWidth = 260,
+         .next = "txtBox(5)",
+         .select = true,
+         .text = 4,
+         .source = "City"},
+        {.name = "txtBox(5)",
+         .caption = " State / Province",
+         .limit = 35,
+         .minWidth = 260,
+         .next = "txtBox(6)",
+         .select = true,
+         .text = 5,
+         .textCase = C::Upper,
+         .source = "State"},
+        {.name = "txtBox(6)",
+         .caption = " Postal Code",
+         .limit = 35,
+         .minWidth = 260,
+         .next = "txtBox(7)",
+         .select = true,
+         .text = 6,
+         .textCase = C::Upper,
+         .source = "Zip"},
+        {.name = "txtBox(7)",
+         .caption = " Country",
+         .limit = 35,
+         .minWidth = 260,
+         .next = "txtBox(8)",
+         .select = true,
+         .text = 7,
+         .textCase = C::Upper,
+         .source = "Country"},
+        {.name = "txtBox(8)",
+         .caption = " Email Address",
+         .limit = 75,
+         .minWidth = 320,
+         .next = firstButton,
+         .text = 8,
+         .textCase = C::Lower,
+         .source = "Email"},
+    };
+}
+
 } // namespace
 
-ProfileForm::ProfileForm(int firstAddressLimit, const QString& firstButton,
-                         const QString& firstCaption, const QString& secondButton,
-                         const QString& secondCaption, const QString& thirdButton,
-                         const QString& thirdCaption, QWidget* parent)
+ProfileForm::ProfileForm(int firstAddressLimit, const QVector<Action>& actions, QWidget* parent)
     : RecordForm(parent) {
     setFont(QFont(QStringLiteral("Arial"), 10));
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(lblHeader, 0, 0, 1, 2);
-    for (int i = 0; i < 9; ++i) {
-        const int limit = i == 8 ? 75 : (i == 2 ? firstAddressLimit : 35);
-        TextBox* box = NewTextBox(QStringLiteral("txtBox(%1)").arg(i), limit);
-        box->setMinimumWidth(i == 8 ? 320 : 260);
-        boxes_ << box;
-        grid->addWidget(Caption(QString::fromLatin1(Fields[i].caption), box), i + 1, 0);
-        grid->addWidget(box, i + 1, 1);
-    }
-    auto* row = new QHBoxLayout;
-    for (const auto& [name, caption] :
-         {std::pair{firstButton, firstCaption}, std::pair{secondButton, secondCaption},
-          std::pair{thirdButton, thirdCaption}}) {
-        QPushButton* button = NewButton(name, caption);
-        buttons_ << button;
-        row->addWidget(button);
-    }
-    grid->addLayout(row, 10, 0, 1, 2);
-    QVector<EnterLink> chain;
-    for (int i = 0; i < 8; ++i) {
-        chain.append({boxes_[i], boxes_[i + 1], true, true});
-    }
-    chain.append({boxes_[8], buttons_[0], false, true});
-    SetEnterChain(chain);
+    Build(ProfileFields(firstAddressLimit, actions.value(0).name), actions);
+    Arrange({Panel(0)});
 }
 
 bool ProfileForm::TrimAndCheck() {
+    using T = Test;
     Busy(true);
     TrimTextControls(this);
-    QVector<FieldCheck> checks;
-    for (int i : {0, 1, 2, 4, 5, 6, 7}) {
-        TextBox* box = boxes_[i];
-        checks.append({[box] { return box->text().isEmpty(); },
-                       QString::fromLatin1(Fields[i].missing), box, false});
-    }
-    return RunChecks(checks);
+    return RunChecks(QVector<Check>{
+        {T::Missing, "txtBox(0)", "First Name is missing! "},
+        {T::Missing, "txtBox(1)", "Last Name is missing! "},
+        {T::Missing, "txtBox(2)", "Main Address is missing! "},
+        {T::Missing, "txtBox(4)", "City Name is missing! "},
+        {T::Missing, "txtBox(5)", "State / Province Name is missing! "},
+        {T::Missing, "txtBox(6)", "Postal Code is missing! "},
+        {T::Missing, "txtBox(7)", "Country Name is missing! "},
+    });
 }
 
 QStringList ProfileForm::ProfileArray() const {
-    QStringList values;
-    for (int i = 0; i < 9; ++i) {
-        QString text = boxes_[i]->text();
-        if (i >= 5 && i <= 7) {
-            text = text.toUpper();
-        } else if (i == 8) {
-            text = text.toLower();
-        }
-        values << text;
-    }
-    values << boxes_[0]->text() + QLatin1Char(' ') + boxes_[1]->text() << QString();
+    QStringList values = TakeFields(11, 0).strText;
+    values[9] = txtBox(0)->text() + QLatin1Char(' ') + txtBox(1)->text();
     return values;
-}
-
-void ProfileForm::ClearBoxes() {
-    for (TextBox* box : boxes_) {
-        box->clear();
-    }
-    tk().SetFocus(boxes_[0]);
 }

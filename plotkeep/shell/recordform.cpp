@@ -4,14 +4,18 @@
 #include "numbers.h"
 #include "toolkit.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <thread>
 #include <vector>
@@ -78,6 +82,43 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool RecordForm::RunChecks(const QVector<Check>& checks) {
+    QVector<FieldCheck> run;
+    run.reserve(checks.size());
+    for (const Check& check : checks) {
+        QWidget* field = Control(check.field);
+        std::function<bool()> fails;
+        switch (check.test) {
+        case Test::Missing:
+            fails = [field] {
+                if (auto* combo = qobject_cast<QComboBox*>(field)) {
+                    return combo->currentText().isEmpty();
+                }
+                if (auto* notes = qobject_cast<NotesBox*>(field)) {
+                    return notes->toPlainText().isEmpty();
+                }
+                auto* line = qobject_cast<QLineEdit*>(field);
+                return line && line->text().isEmpty();
+            };
+            break;
+        case Test::NotNumber:
+            fails = [field] {
+                auto* line = qobject_cast<QLineEdit*>(field);
+                return line && !line->text().isEmpty() && !IsNumberText(line->text());
+            };
+            break;
+        case Test::AfterToday:
+            fails = [field] {
+                auto* date = qobject_cast<QDateEdit*>(field);
+                return date && date->date() > tk().Today();
+            };
+            break;
+        }
+        run.append({fails, check.message, field, check.select});
+    }
+    return RunChecks(run);
 }
 
 bool RecordForm::RunChecks(const QVector<FieldCheck>& checks) {
@@ -299,4 +340,407 @@ QPushButton* RecordForm::NewButton(const QString& name, const QString& caption) 
     button->setStyleSheet(QStringLiteral(
         "font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; font-size: 12pt;"));
     return button;
+}
+
+// ---------------------------------------------------------------- the field table
+
+namespace {
+
+// A cost taken from the list is shown as currency again; other texts stay as they are.
+QString AsCurrency(const QString& text) {
+    if (text.isEmpty() || !IsNumberText(text)) {
+        return text;
+    }
+    return FormatCurrency(NumberValue(text));
+}
+
+} // namespace
+
+QWidget* RecordForm::Control(const QString& name) const {
+    return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
+}
+
+TextBox* RecordForm::txtBox(int i) const {
+    return qobject_cast<TextBox*>(Control(QStringLiteral("txtBox(%1)").arg(i)));
+}
+
+QComboBox* RecordForm::cboBox(int i) const {
+    return qobject_cast<QComboBox*>(Control(QStringLiteral("cboBox(%1)").arg(i)));
+}
+
+QRadioButton* RecordForm::optBox(int i) const {
+    return qobject_cast<QRadioButton*>(Control(QStringLiteral("optBox(%1)").arg(i)));
+}
+
+QDateEdit* RecordForm::datBox() const {
+    return qobject_cast<QDateEdit*>(Control(QStringLiteral("datBox")));
+}
+
+NotesBox* RecordForm::Notes() const {
+    return findChild<NotesBox*>();
+}
+
+QPushButton* RecordForm::Button(const QString& name) const {
+    for (QPushButton* button : buttons_) {
+        if (button->objectName() == name) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* RecordForm::CreateField(const Field& f) {
+    QWidget* widget = nullptr;
+    switch (f.kind) {
+    case Kind::Text:
+    case Kind::Number:
+        widget = NewTextBox(f.name, f.limit > 0 ? f.limit : 32767, f.align, f.tip);
+        break;
+    case Kind::Notes: {
+        auto* notes = new NotesBox(this);
+        notes->setObjectName(f.name);
+        if (f.limit > 0) {
+            notes->setLimit(f.limit);
+        }
+        QFont bold = notes->font();
+        bold.setBold(true);
+        notes->setFont(bold);
+        notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        widget = notes;
+        break;
+    }
+    case Kind::Combo: {
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(f.name);
+        combo->setEditable(true);
+        // Enter must not add a typed name to the list.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(f.items);
+        combo->setCurrentIndex(0);
+        widget = combo;
+        break;
+    }
+    case Kind::Date: {
+        auto* date = new QDateEdit(this);
+        date->setObjectName(f.name);
+        date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        date->setCalendarPopup(true);
+        date->setAlignment(f.align);
+        date->setDate(tk().Today());
+        widget = date;
+        break;
+    }
+    case Kind::Option: {
+        auto* option = new QRadioButton(f.caption, this);
+        option->setObjectName(f.name);
+        widget = option;
+        break;
+    }
+    }
+    if (!f.tip.isEmpty()) {
+        widget->setToolTip(f.tip);
+    }
+    if (f.width > 0) {
+        widget->setFixedWidth(f.width);
+    } else if (f.minWidth > 0) {
+        widget->setMinimumWidth(f.minWidth);
+    }
+    return widget;
+}
+
+void RecordForm::Build(const QVector<Field>& fields, const QVector<Action>& actions) {
+    fields_ = fields;
+    QButtonGroup* group = nullptr;
+    for (const Field& f : fields_) {
+        QWidget* widget = CreateField(f);
+        if (f.kind == Kind::Option) {
+            // A run of option buttons is one group; its first is chosen.
+            auto* option = static_cast<QRadioButton*>(widget);
+            if (!group) {
+                group = new QButtonGroup(this);
+                option->setChecked(true);
+            }
+            group->addButton(option);
+        } else {
+            group = nullptr;
+        }
+    }
+    for (const Action& a : actions) {
+        QPushButton* button = NewButton(a.name, a.caption);
+        if (!a.tip.isEmpty()) {
+            button->setToolTip(a.tip);
+        }
+        buttons_ << button;
+    }
+    QVector<EnterLink> chain;
+    for (const Field& f : fields_) {
+        if (!f.next.isEmpty()) {
+            chain.append({Control(f.name), Control(f.next), f.select, !f.passEnter});
+        }
+    }
+    SetEnterChain(chain);
+    if (QPushButton* clear = cmdClear()) {
+        connect(clear, &QPushButton::clicked, this, &RecordForm::Clear);
+    }
+    if (QPushButton* exit = cmdExit()) {
+        connect(exit, &QPushButton::clicked, this, &RecordForm::CloseWindow);
+    }
+}
+
+QGridLayout* RecordForm::Panel(int panel) {
+    auto* grid = new QGridLayout;
+    int row = -1;
+    QHBoxLayout* line = nullptr;
+    bool fixedOnly = true;
+    auto endLine = [&] {
+        if (line && fixedOnly) {
+            line->addStretch(1);
+        }
+        line = nullptr;
+        fixedOnly = true;
+    };
+    for (const Field& f : fields_) {
+        if (f.panel != panel) {
+            continue;
+        }
+        QWidget* widget = Control(f.name);
+        if (f.kind == Kind::Notes) {
+            // A notes box runs across the column under its boxed caption.
+            endLine();
+            if (!f.caption.isEmpty()) {
+                QLabel* caption = Caption(f.caption, widget, f.captionTip);
+                caption->setAlignment(Qt::AlignCenter);
+                caption->setFrameShape(QFrame::Box);
+                grid->addWidget(caption, ++row, 0, 1, 2);
+            }
+            grid->addWidget(widget, ++row, 0, 1, 2);
+            continue;
+        }
+        if (!f.beside || !line) {
+            endLine();
+            ++row;
+            if (!f.caption.isEmpty() && f.kind != Kind::Option) {
+                grid->addWidget(Caption(f.caption, widget, f.captionTip), row, 0);
+            }
+            line = new QHBoxLayout;
+            grid->addLayout(line, row, 1);
+        } else if (!f.caption.isEmpty() && f.kind != Kind::Option) {
+            line->addWidget(Caption(f.caption, widget, f.captionTip));
+        }
+        const bool stretches = f.width == 0 && f.kind != Kind::Option;
+        line->addWidget(widget, stretches ? 1 : 0);
+        fixedOnly = fixedOnly && !stretches;
+    }
+    endLine();
+    grid->setRowStretch(row + 1, 1);
+    return grid;
+}
+
+void RecordForm::Arrange(const QVector<QLayout*>& columns) {
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(lblHeader);
+    if (list_) {
+        outer->addWidget(list_, 1);
+    }
+    auto* side = new QHBoxLayout;
+    for (int i = 0; i < columns.size(); ++i) {
+        side->addLayout(columns[i], i == columns.size() - 1 ? 1 : 0);
+    }
+    outer->addLayout(side);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* button : buttons_) {
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    outer->addLayout(row);
+}
+
+QWidget* RecordForm::FirstField() const {
+    return fields_.isEmpty() ? nullptr : Control(fields_.first().name);
+}
+
+// ---------------------------------------------------------------- update windows
+
+void RecordForm::UseRecordList(ListView* list, const QVector<ListColumn>& columns,
+                               const std::function<sowery::RecordsetPtr()>& load) {
+    list_ = list;
+    columns_ = columns;
+    load_ = load;
+    SetListColumns(list_, columns_);
+    // The key of the row taken; the update writes to it and nothing else.
+    lblID_ = new QLabel(this);
+    lblID_->setObjectName(QStringLiteral("lblID"));
+    lblID_->setVisible(false);
+    connect(list_, &ListView::ItemTaken, this, &RecordForm::TakeRow);
+    connect(list_, &ListView::ColumnClick, this,
+            [this](int position) { SortOnHeader(list_, position); });
+}
+
+void RecordForm::FillList() {
+    if (list_) {
+        FillRecordList(list_, columns_, load_);
+    }
+}
+
+void RecordForm::TakeRow() {
+    const int row = list_->SelectedRow();
+    if (row >= 0) {
+        Busy(true);
+        lblID_->setText(list_->Key(row));
+        for (const Field& f : fields_) {
+            if (f.column < 0) {
+                continue;
+            }
+            const QString text = list_->Text(row, f.column);
+            QWidget* widget = Control(f.name);
+            switch (f.kind) {
+            case Kind::Text:
+                static_cast<QLineEdit*>(widget)->setText(text);
+                break;
+            case Kind::Number:
+                static_cast<QLineEdit*>(widget)->setText(
+                    columns_.value(f.column).show == Show::Currency ? AsCurrency(text) : text);
+                break;
+            case Kind::Notes:
+                static_cast<NotesBox*>(widget)->setPlainText(text);
+                break;
+            case Kind::Combo:
+                static_cast<QComboBox*>(widget)->setEditText(text);
+                break;
+            case Kind::Date: {
+                const QDate date = ParseShortDate(text);
+                if (date.isValid()) {
+                    static_cast<QDateEdit*>(widget)->setDate(date);
+                }
+                break;
+            }
+            case Kind::Option:
+                if (text == f.caption) {
+                    static_cast<QRadioButton*>(widget)->setChecked(true);
+                }
+                break;
+            }
+        }
+        Busy(false);
+    }
+    FocusAndSelect(FirstField());
+}
+
+bool RecordForm::HasSelection() {
+    if (lblID_ && !lblID_->text().isEmpty()) {
+        return true;
+    }
+    tk().MsgBox(QStringLiteral("No record selected! "), Buttons::Ok, Icon::Exclamation);
+    return false;
+}
+
+void RecordForm::LoadFields(const sowery::Recordset& rows) {
+    for (const Field& f : fields_) {
+        if (f.source.isEmpty()) {
+            continue;
+        }
+        const QVariant value = rows.Fields(f.source);
+        if (value.isNull()) {
+            continue;
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(Control(f.name))) {
+            line->setText(value.toString());
+        } else if (auto* notes = qobject_cast<NotesBox*>(Control(f.name))) {
+            notes->setPlainText(value.toString());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+RecordForm::Record RecordForm::TakeFields(int texts, int numbers) const {
+    Record record{QStringList(texts), QVector<double>(numbers, 0.0), {}};
+    for (const Field& f : fields_) {
+        QWidget* widget = Control(f.name);
+        QString text;
+        bool has = true;
+        switch (f.kind) {
+        case Kind::Text:
+        case Kind::Number:
+            text = static_cast<QLineEdit*>(widget)->text();
+            break;
+        case Kind::Notes:
+            text = static_cast<NotesBox*>(widget)->toPlainText();
+            break;
+        case Kind::Combo:
+            text = static_cast<QComboBox*>(widget)->currentText();
+            break;
+        case Kind::Date:
+            record.datDate = QDateTime(static_cast<QDateEdit*>(widget)->date(), QTime(0, 0));
+            has = false;
+            break;
+        case Kind::Option:
+            // The group's chosen button gives the element its caption.
+            has = static_cast<QRadioButton*>(widget)->isChecked();
+            text = f.caption;
+            break;
+        }
+        if (!has) {
+            continue;
+        }
+        if (f.text >= 0 && f.text < texts) {
+            record.strText[f.text] = f.textCase == Case::Upper   ? text.toUpper()
+                                     : f.textCase == Case::Lower ? text.toLower()
+                                                                 : text;
+        }
+        if (f.number >= 0 && f.number < numbers) {
+            record.sngValues[f.number] = NumberValue(text);
+        }
+    }
+    return record;
+}
+
+bool RecordForm::AddWithNewKey(Record& record, int keyElement, const KeyRule& rule,
+                               const std::function<bool(const Record&)>& add) {
+    // Two copies of the program saving at once can both read the same highest ID; the
+    // one that loses takes the next number rather than telling the user to try again.
+    constexpr int Attempts = 5;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const QString key = NewKey(rule.prefix, rule.field, rule.fetch);
+        if (key.isEmpty()) {
+            return false;
+        }
+        record.strText[keyElement] = key;
+        Busy(true);
+        if (Written([&] { return add(record); })) {
+            return true;
+        }
+        if (!SharedPlow().KeyTaken()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void RecordForm::Finish(bool written, const Outcome& texts) {
+    Busy(false);
+    if (!written) {
+        ShowFailure(texts.failed);
+        return;
+    }
+    if (texts.question.isEmpty()) {
+        tk().MsgBox(texts.confirmation, Buttons::Ok, Icon::Information);
+        CloseWindow();
+        return;
+    }
+    if (AskAnother(texts.confirmation, texts.question)) {
+        Clear();
+        FillList();
+    } else {
+        CloseWindow();
+    }
+}
+
+void RecordForm::Clear() {
+    ClearControls();
+    if (lblID_) {
+        lblID_->clear();
+    }
+    tk().SetFocus(list_ ? static_cast<QWidget*>(list_) : FirstField());
 }

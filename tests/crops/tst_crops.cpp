@@ -128,7 +128,7 @@ void TestCrops::addWindowOpensWithDefaults() {
     QCOMPARE(w->cboBox(1)->count(), 2);
     QCOMPARE(w->cboBox(1)->itemText(1), QStringLiteral("Acme Seeds"));
     QVERIFY(w->optBox(0)->isChecked());
-    QCOMPARE(w->datBox->date(), f.tk.today);
+    QCOMPARE(w->datBox()->date(), f.tk.today);
     QCOMPARE(w->txtBox(1)->toolTip(),
              QStringLiteral(" Manufacturer's or Supplier's seed number or name "));
     QCOMPARE(w->txtBox(2)->limit(), 6);
@@ -207,17 +207,18 @@ void TestCrops::addChecks() {
     frmAddCrop* w = f.openAdd();
     fillValid(w);
     if (field == "datBox") {
-        w->datBox->setDate(f.tk.today.addDays(1));
+        w->datBox()->setDate(f.tk.today.addDays(1));
     } else {
-        clearAndType(child<QWidget>(w, field), value);
+        FIND_CHILD(QWidget, edited, w, field);
+        clearAndType(edited, value);
     }
     f.tk.answer(Answer::Ok);
-    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     const auto boxes = f.tk.takeShown();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, message);
     QCOMPARE(boxes[0].icon, Icon::Critical);
-    QWidget* target = child<QWidget>(w, focus);
+    FIND_CHILD(QWidget, target, w, focus);
     QVERIFY(QApplication::focusWidget() == target ||
             QApplication::focusWidget()->parentWidget() == target);
     if (selected) {
@@ -241,9 +242,9 @@ void TestCrops::addSavesWhatWasTyped() {
     QTest::keyClicks(w->Notes(), "row 1");
     QTest::keyClick(w->Notes(), Qt::Key_Return); // a new line, not a move
     QTest::keyClicks(w->Notes(), "row 2");
-    w->datBox->setDate(QDate(1998, 5, 4));
+    w->datBox()->setDate(QDate(1998, 5, 4));
     f.tk.answer(Answer::No);
-    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     const auto boxes = f.tk.takeShown();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text,
@@ -284,18 +285,18 @@ void TestCrops::addTwiceWithYesUsesTheKeyRule() {
     for (const char* key : {"C-8", "C-9"}) {
         fillValid(w);
         clearAndType(w->txtBox(0), key);
-        w->datBox->setDate(f.tk.today.addDays(-3));
+        w->datBox()->setDate(f.tk.today.addDays(-3));
         QTest::mouseClick(w->optBox(1), Qt::LeftButton);
         clearAndType(w->cboBox(1), "typed");
         f.tk.answer(Answer::Yes);
-        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
         QCOMPARE(f.folder.scalar("SELECT CropID FROM tblCrops WHERE CropName=?", {key}).toString(),
                  QString(key));
         // Yes clears the window for the next planting.
         QCOMPARE(w->cboBox(0)->currentText(), QStringLiteral("Pounds"));
         QCOMPARE(w->cboBox(1)->currentText(), QStringLiteral("Local Co-Op"));
         QVERIFY(w->optBox(0)->isChecked());
-        QCOMPARE(w->datBox->date(), f.tk.today);
+        QCOMPARE(w->datBox()->date(), f.tk.today);
         QVERIFY(w->txtBox(0)->text().isEmpty() && w->txtBox(3)->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), w->txtBox(0));
     }
@@ -317,8 +318,8 @@ void TestCrops::addEnterChain() {
         QCOMPARE(QApplication::focusWidget(), w->txtBox(i + 1));
     }
     QTest::keyClick(w->txtBox(7), Qt::Key_Return);
-    QVERIFY(w->datBox->isAncestorOf(QApplication::focusWidget()) ||
-            QApplication::focusWidget() == w->datBox);
+    QVERIFY(w->datBox()->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == w->datBox());
     w->cboBox(1)->setFocus();
     QTest::keyClick(w->cboBox(1), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w->txtBox(8));
@@ -344,7 +345,7 @@ void TestCrops::addFailureKeepsEntries() {
     fillValid(w);
     QFile::remove(f.folder.databasePath());
     f.tk.answer(Answer::Ok);
-    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     const auto boxes = f.tk.takeShown();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Crop record was not saved! "));
@@ -358,9 +359,9 @@ void TestCrops::updateRefusesWithoutSelection() {
     frmUpdateCrop* w = f.openUpdate();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Version 2.2.1   Update Crops"));
-    QCOMPARE(w->lvCrop->Count(), 1);
+    QCOMPARE(w->lvCrop()->Count(), 1);
     f.tk.answer(Answer::Ok);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     const auto boxes = f.tk.takeShown();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("No record selected! "));
@@ -372,21 +373,21 @@ void TestCrops::updateTakesRowByEnterNotByArrows() {
     f.addCrop("C-1", {"Corn"});
     f.addCrop("C-2", {"Beans"});
     frmUpdateCrop* w = f.openUpdate();
-    w->lvCrop->setFocus();
-    w->lvCrop->setCurrentIndex(w->lvCrop->Model()->index(0, 0));
-    QTest::keyClick(w->lvCrop, Qt::Key_Return);
-    QCOMPARE(w->lblID->text(), QStringLiteral("C-1"));
+    w->lvCrop()->setFocus();
+    w->lvCrop()->setCurrentIndex(w->lvCrop()->Model()->index(0, 0));
+    QTest::keyClick(w->lvCrop(), Qt::Key_Return);
+    QCOMPARE(w->lblID()->text(), QStringLiteral("C-1"));
     QCOMPARE(w->txtBox(0)->text(), QStringLiteral("Corn"));
     QCOMPARE(QApplication::focusWidget(), w->txtBox(0));
     QCOMPARE(w->txtBox(0)->selectedText(), QStringLiteral("Corn"));
-    w->lvCrop->setFocus();
-    QTest::keyClick(w->lvCrop, Qt::Key_Down);
-    QCOMPARE(w->lvCrop->SelectedRow(), 1);
-    QCOMPARE(w->lblID->text(), QStringLiteral("C-1")); // the highlight moved, nothing taken
+    w->lvCrop()->setFocus();
+    QTest::keyClick(w->lvCrop(), Qt::Key_Down);
+    QCOMPARE(w->lvCrop()->SelectedRow(), 1);
+    QCOMPARE(w->lblID()->text(), QStringLiteral("C-1")); // the highlight moved, nothing taken
     QCOMPARE(w->txtBox(0)->text(), QStringLiteral("Corn"));
     clearAndType(w->txtBox(0), "Corn 2");
     f.tk.answer(Answer::No);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     QCOMPARE(f.folder.scalar("SELECT CropName FROM tblCrops WHERE CropID='C-1'").toString(),
              QStringLiteral("Corn 2"));
     QCOMPARE(f.folder.scalar("SELECT CropName FROM tblCrops WHERE CropID='C-2'").toString(),
@@ -409,14 +410,14 @@ void TestCrops::updateKeepsAmountsAndDatesExactly() {
                       "1926-03-04", "Co-Op", "Sun", -4, "Celsius", "n"});
     const QVariantList before = storedCrop(f.folder, "C-1");
     frmUpdateCrop* w = f.openUpdate();
-    QTest::mouseClick(w->lvCrop->viewport(), Qt::LeftButton, {},
-                      w->lvCrop->visualRect(w->lvCrop->Model()->index(0, 1)).center());
-    QCOMPARE(w->lblID->text(), QStringLiteral("C-1"));
+    QTest::mouseClick(w->lvCrop()->viewport(), Qt::LeftButton, {},
+                      w->lvCrop()->visualRect(w->lvCrop()->Model()->index(0, 1)).center());
+    QCOMPARE(w->lblID()->text(), QStringLiteral("C-1"));
     QCOMPARE(w->txtBox(3)->text(), QLocale().toCurrencyString(12.5, QString(), 2));
-    QCOMPARE(w->datBox->date(), QDate(1926, 3, 4));
+    QCOMPARE(w->datBox()->date(), QDate(1926, 3, 4));
     QVERIFY(w->optBox(1)->isChecked());
     f.tk.answer(Answer::No);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     QVariantList after = storedCrop(f.folder, "C-1");
     QCOMPARE(after[15], QVariant(0.0)); // an empty yield is stored as 0
     after[15] = before[15];
@@ -435,9 +436,9 @@ void TestCrops::updateTemperatureScaleFromList() {
                       QVariant(), "fahrenheit"});
     frmUpdateCrop* w = f.openUpdate();
     auto take = [&](int row) {
-        w->lvCrop->setCurrentIndex(w->lvCrop->Model()->index(row, 0));
-        w->lvCrop->setFocus();
-        QTest::keyClick(w->lvCrop, Qt::Key_Return);
+        w->lvCrop()->setCurrentIndex(w->lvCrop()->Model()->index(row, 0));
+        w->lvCrop()->setFocus();
+        QTest::keyClick(w->lvCrop(), Qt::Key_Return);
     };
     take(0);
     QVERIFY(w->optBox(1)->isChecked());
@@ -449,12 +450,12 @@ void TestCrops::updateChecksBeforeTrimming() {
     CropFixture f;
     f.addCrop("C-1");
     frmUpdateCrop* w = f.openUpdate();
-    w->lvCrop->setCurrentIndex(w->lvCrop->Model()->index(0, 0));
-    w->lvCrop->setFocus();
-    QTest::keyClick(w->lvCrop, Qt::Key_Return);
+    w->lvCrop()->setCurrentIndex(w->lvCrop()->Model()->index(0, 0));
+    w->lvCrop()->setFocus();
+    QTest::keyClick(w->lvCrop(), Qt::Key_Return);
     clearAndType(w->txtBox(0), "   ");
     f.tk.answer(Answer::No);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     QCOMPARE(f.tk.takeShown()[0].text.left(20), QStringLiteral("Crop record updated!"));
     QCOMPARE(f.folder.scalar("SELECT CropName FROM tblCrops").toString(), QString());
 }
@@ -464,15 +465,15 @@ void TestCrops::updateYieldCheckAndYesRefills() {
     f.addCrop("C-2", {"Beans"});
     f.addCrop("C-10", {"Corn"});
     frmUpdateCrop* w = f.openUpdate();
-    emit w->lvCrop->ColumnClick(1);
-    QCOMPARE(w->lvCrop->Key(0), QStringLiteral("C-10")); // sorted by text: C-10 before C-2
-    w->lvCrop->setCurrentIndex(w->lvCrop->Model()->index(1, 0));
-    w->lvCrop->setFocus();
-    QTest::keyClick(w->lvCrop, Qt::Key_Return);
-    QCOMPARE(w->lblID->text(), QStringLiteral("C-2"));
+    emit w->lvCrop()->ColumnClick(1);
+    QCOMPARE(w->lvCrop()->Key(0), QStringLiteral("C-10")); // sorted by text: C-10 before C-2
+    w->lvCrop()->setCurrentIndex(w->lvCrop()->Model()->index(1, 0));
+    w->lvCrop()->setFocus();
+    QTest::keyClick(w->lvCrop(), Qt::Key_Return);
+    QCOMPARE(w->lblID()->text(), QStringLiteral("C-2"));
     clearAndType(w->txtBox(10), "lots");
     f.tk.answer(Answer::Ok);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     auto boxes = f.tk.takeShown();
     QCOMPARE(boxes[0].text, QStringLiteral("Yield field must contain numbers only! "));
     QCOMPARE(QApplication::focusWidget(), w->txtBox(10));
@@ -480,19 +481,19 @@ void TestCrops::updateYieldCheckAndYesRefills() {
     clearAndType(w->txtBox(10), "40.5");
     clearAndType(w->txtBox(11), "Bushels");
     f.tk.answer(Answer::Yes);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     boxes = f.tk.takeShown();
     QCOMPARE(boxes[0].text, QStringLiteral("Crop record updated! \r\n\r\nDo you want to update "
                                            "another crop record? "));
     // Filled again in the library's order, cleared, nothing selected.
-    QCOMPARE(w->lvCrop->Key(0), QStringLiteral("C-2"));
-    QCOMPARE(w->lvCrop->Text(0, 16), QStringLiteral("40.5"));
-    QCOMPARE(w->lvCrop->Text(0, 17), QStringLiteral("Bushels"));
-    QVERIFY(w->lblID->text().isEmpty());
+    QCOMPARE(w->lvCrop()->Key(0), QStringLiteral("C-2"));
+    QCOMPARE(w->lvCrop()->Text(0, 16), QStringLiteral("40.5"));
+    QCOMPARE(w->lvCrop()->Text(0, 17), QStringLiteral("Bushels"));
+    QVERIFY(w->lblID()->text().isEmpty());
     QVERIFY(w->txtBox(0)->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), w->lvCrop);
+    QCOMPARE(QApplication::focusWidget(), w->lvCrop());
     f.tk.answer(Answer::Ok);
-    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     QCOMPARE(f.tk.takeShown()[0].text, QStringLiteral("No record selected! "));
 }
 
@@ -523,12 +524,12 @@ void TestCrops::endToEnd() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // to Seed Cost
     QTest::keyClicks(QApplication::focusWidget(), "19.99");
     f.tk.answer(Answer::Yes);
-    QTest::mouseClick(add->cmdSave, Qt::LeftButton);
+    QTest::mouseClick(add->cmdSave(), Qt::LeftButton);
     typeInto(add->txtBox(0), "Squash");
     typeInto(add->txtBox(1), "SQ-2");
     typeInto(add->txtBox(2), "8");
     f.tk.answer(Answer::No);
-    QTest::mouseClick(add->cmdSave, Qt::LeftButton);
+    QTest::mouseClick(add->cmdSave(), Qt::LeftButton);
     QCOMPARE(
         f.folder.scalar("SELECT group_concat(CropID || '=' || CropName) FROM tblCrops").toString(),
         QStringLiteral("C-1=Corn,C-2=Squash"));
@@ -536,15 +537,15 @@ void TestCrops::endToEnd() {
     main->findChild<QAction*>("mnuUtilitiesUpdateCrop")->trigger();
     auto* update = qobject_cast<frmUpdateCrop*>(main->FindChild("frmUpdateCrop"));
     QVERIFY(update);
-    update->lvCrop->setFocus();
-    QTest::keyClick(update->lvCrop, Qt::Key_Down); // highlight the first row
-    QTest::keyClick(update->lvCrop, Qt::Key_Down); // and the second
-    QTest::keyClick(update->lvCrop, Qt::Key_Return);
-    QCOMPARE(update->lblID->text(), QStringLiteral("C-2"));
+    update->lvCrop()->setFocus();
+    QTest::keyClick(update->lvCrop(), Qt::Key_Down); // highlight the first row
+    QTest::keyClick(update->lvCrop(), Qt::Key_Down); // and the second
+    QTest::keyClick(update->lvCrop(), Qt::Key_Return);
+    QCOMPARE(update->lblID()->text(), QStringLiteral("C-2"));
     typeInto(update->txtBox(10), "40.5", true);
     QTest::keyClicks(QApplication::focusWidget(), "bushels");
     f.tk.answer(Answer::No);
-    QTest::mouseClick(update->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(update->cmdUpdate(), Qt::LeftButton);
     const QVariantList corn = storedCrop(f.folder, "C-1");
     QCOMPARE(corn, (QVariantList{"Corn", "YC-1", 5.0, "Pounds", 19.99, 0.0, 0.0, 0.0, 0.0,
                                  f.tk.today.toString(Qt::ISODate), "Local Co-Op", "", 0.0,

@@ -279,7 +279,7 @@ void TestStartup::oneWindowPerKindAndCascade() {
     QAction* addCrop = main.findChild<QAction*>("mnuFileAddCrop");
     QAction* profile = main.findChild<QAction*>("mnuProfileUpdate");
     addCrop->trigger();
-    auto* name = child<QLineEdit>(main.FindChild("frmAddCrop"), "txtBox(0)");
+    FIND_CHILD(QLineEdit, name, main.FindChild("frmAddCrop"), QStringLiteral("txtBox(0)"));
     QTest::keyClicks(name, "Corn");
     profile->trigger();
     QCOMPARE(main.Area()->activeSubWindow()->widget()->objectName(),

@@ -3,6 +3,10 @@
 #include "scriptedtoolkit.h"
 #include "tempappfolder.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 #include <QtTest>
 
@@ -17,14 +21,11 @@ struct GuiFixture {
     void addProfile(const QString& fullName = QStringLiteral("Ann Grower"));
 };
 
-// A child of `parent` by object name, failing the test when absent.
-template <typename T> T* child(QObject* parent, const QString& name) {
-    T* found = parent->findChild<T*>(name);
-    if (!found) {
-        QTest::qFail(qPrintable("no widget named " + name), __FILE__, __LINE__);
-    }
-    return found;
-}
+// Declares `var` as the child of `parent` named `name`; when there is none, the test
+// fails and returns at once rather than going on with a null pointer.
+#define FIND_CHILD(T, var, parent, name)                                                           \
+    T* var = (parent) ? (parent)->findChild<T*>(name) : nullptr;                                   \
+    QVERIFY2(var, qPrintable(QStringLiteral("no widget named ") + (name)))
 
 // Types text into a widget as the user would, then presses Enter when asked.
 void typeInto(QWidget* widget, const QString& text, bool enter = false);

@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     add->Notes()->setPlainText("Planted along the north fence after the rain.");
     save(add->parentWidget(), "addcrop");
     auto* upd = qobject_cast<frmUpdateCrop*>(OpenUpdateCrop(&main));
-    upd->lvCrop->setCurrentIndex(upd->lvCrop->Model()->index(1, 0));
-    emit upd->lvCrop->ItemTaken();
+    upd->lvCrop()->setCurrentIndex(upd->lvCrop()->Model()->index(1, 0));
+    emit upd->lvCrop()->ItemTaken();
     save(upd->parentWidget(), "updatecrop");
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
