@@ -9,6 +9,7 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTimer>
 #include <QtTest>
 
@@ -114,6 +115,20 @@ class TestCrops : public QObject {
     void updateChecksBeforeTrimming();
     void updateYieldCheckAndYesRefills();
     void endToEnd();
+
+    void fieldTable_data();
+    void fieldTable();
+    void checksRunInOrder_data();
+    void checksRunInOrder();
+    void enterChain_data();
+    void enterChain();
+    void clearResetsEveryField_data();
+    void clearResetsEveryField();
+    void exitClosesWithoutSaving_data();
+    void exitClosesWithoutSaving();
+    void listColumns_data();
+    void listColumns();
+    void headerClicksSort();
 };
 
 void TestCrops::addWindowOpensWithDefaults() {
@@ -456,7 +471,9 @@ void TestCrops::updateChecksBeforeTrimming() {
     clearAndType(w->txtBox(0), "   ");
     f.tk.answer(Answer::No);
     QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
-    QCOMPARE(f.tk.takeShown()[0].text.left(20), QStringLiteral("Crop record updated!"));
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text.left(20), QStringLiteral("Crop record updated!"));
     QCOMPARE(f.folder.scalar("SELECT CropName FROM tblCrops").toString(), QString());
 }
 
@@ -475,6 +492,7 @@ void TestCrops::updateYieldCheckAndYesRefills() {
     f.tk.answer(Answer::Ok);
     QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Yield field must contain numbers only! "));
     QCOMPARE(QApplication::focusWidget(), w->txtBox(10));
     QCOMPARE(w->txtBox(10)->selectedText(), QStringLiteral("lots"));
@@ -483,6 +501,7 @@ void TestCrops::updateYieldCheckAndYesRefills() {
     f.tk.answer(Answer::Yes);
     QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
     boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Crop record updated! \r\n\r\nDo you want to update "
                                            "another crop record? "));
     // Filled again in the library's order, cleared, nothing selected.
@@ -494,14 +513,15 @@ void TestCrops::updateYieldCheckAndYesRefills() {
     QCOMPARE(QApplication::focusWidget(), w->lvCrop());
     f.tk.answer(Answer::Ok);
     QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
-    QCOMPARE(f.tk.takeShown()[0].text, QStringLiteral("No record selected! "));
+    boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("No record selected! "));
 }
 
 void TestCrops::endToEnd() {
     GuiFixture f;
     f.tk.fastClock = true;
-    QTimer::singleShot(0, [&] {
-        frmAddConfig* window = frmAddConfig::Instance();
+    OnFirstRun([&](frmAddConfig* window) {
         const QStringList texts{"Dee", "Planter", "3 Row", "", "Vale", "ON", "K1A", "CANADA", ""};
         for (int i = 0; i < texts.size(); ++i) {
             QTest::keyClicks(window->txtBox(i), texts[i]);
@@ -557,6 +577,422 @@ void TestCrops::endToEnd() {
     auto withYield = SharedPlow().RefreshFiles(4);
     QCOMPARE(withYield->RecordCount(), 1);
     QCOMPARE(withYield->Fields("CropID").toString(), QStringLiteral("C-2"));
+}
+
+namespace {
+
+// Opens the Add Crop window, or Update Crop with one planting taken from its list.
+CropForm* openWindow(CropFixture& f, bool update) {
+    if (!update) {
+        return f.openAdd();
+    }
+    f.addCrop("C-1");
+    frmUpdateCrop* w = f.openUpdate();
+    if (w) {
+        w->lvCrop()->setCurrentIndex(w->lvCrop()->Model()->index(0, 0));
+        w->lvCrop()->setFocus();
+        QTest::keyClick(w->lvCrop(), Qt::Key_Return);
+    }
+    return w;
+}
+
+// The label whose buddy is `field`, if any.
+QLabel* captionOf(QWidget* window, QWidget* field) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == field) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestCrops::fieldTable_data() {
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption"); // as the label shows it
+    QTest::addColumn<QString>("captionTip");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<int>("limit"); // -1: not a text field
+    QTest::addColumn<int>("align"); // horizontal alignment of a text box
+    const int L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
+    struct Row {
+        const char* field;
+        const char* caption;
+        const char* captionTip;
+        const char* addTip;
+        const char* updateTip;
+        int limit;
+        int align;
+    };
+    const Row rows[] = {
+        {"txtBox(0)", " Crop Name / Type", "", "", "", 35, L},
+        {"txtBox(1)", " Seed Number", "", " Manufacturer's or Supplier's seed number or name ",
+         " Manufacturer's or Supplier's seed name or number ", 35, L},
+        {"txtBox(2)", " Quantity Planted", " Quantity of seed planted ",
+         " Quantity of seed planted ", " Quantity of seed planted ", 6, C},
+        {"cboBox(0)", " Units", " Units planted ", " Unit type of quantity planted ",
+         " Unit type of quantity planted ", -1, 0},
+        {"txtBox(3)", " Seed Cost", "", " Total amount of seed cost at planting time ",
+         " Total amount spent on seed to date ", 10, R},
+        {"txtBox(4)", " Fertilizer Cost", "", " Total amount of fertilizer cost at planting time ",
+         " Total amount spent on fertilizer to date ", 10, R},
+        {"txtBox(5)", " Chemicals Cost", "", " Total amount of chemicals cost at planting time ",
+         " Total amount spent on chemicals to date ", 10, R},
+        {"txtBox(6)", " Labor Cost", "", " Total amount spent on labor at planting time ",
+         " Total amount spent on labor to date ", 10, R},
+        {"txtBox(7)", " Misc. Expense", "", " Total miscellaneous expenses at planting time ",
+         " Total amount spent on miscellaneous expenses to date ", 10, R},
+        {"datBox", " Date Planted", "", "", "", -1, 0},
+        {"cboBox(1)", " Supplier", " Where seed was acquired ", " Your main supplier ", "", -1, 0},
+        {"txtBox(8)", " Weather", " Weather conditions at planting time ",
+         " Weather conditions at planting time ", " Weather conditions at planting time ", 35, L},
+        {"txtBox(9)", " Temp at Planting", " Temperature at planting date ",
+         " Temperature at planting date ", " Temperature at planting date ", 3, C},
+    };
+    for (bool update : {false, true}) {
+        const char* window = update ? "update" : "add";
+        for (const Row& r : rows) {
+            QTest::addRow("%s %s", window, r.field)
+                << update << r.field << r.caption << r.captionTip
+                << (update ? r.updateTip : r.addTip) << r.limit << r.align;
+        }
+    }
+    QTest::addRow("add notes") << false << "txtBox(10)"
+                               << " Notes"
+                               << ""
+                               << " Notes limited to 250 characters max! " << 254 << 0;
+    QTest::addRow("update yield") << true << "txtBox(10)"
+                                  << " Yield Amount"
+                                  << ""
+                                  << " Amount of yield at harvest time " << 4 << C;
+    QTest::addRow("update yield units") << true << "txtBox(11)"
+                                        << " Units"
+                                        << ""
+                                        << " Yield units " << 35 << L;
+    QTest::addRow("update notes") << true << "txtBox(12)"
+                                  << " Notes"
+                                  << ""
+                                  << " Notes limited to 250 characters max! " << 254 << 0;
+}
+
+// Every field with its caption (and accessible name), tooltips, limit and alignment.
+void TestCrops::fieldTable() {
+    QFETCH(bool, update);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QFETCH(QString, captionTip);
+    QFETCH(QString, tip);
+    QFETCH(int, limit);
+    QFETCH(int, align);
+    CropFixture f;
+    CropForm* w = openWindow(f, update);
+    QVERIFY(w);
+    FIND_CHILD(QWidget, widget, w, field);
+    QLabel* label = captionOf(w, widget);
+    QVERIFY2(label, "the field has no caption");
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->toolTip(), captionTip);
+    QCOMPARE(widget->accessibleName(), caption.trimmed());
+    QCOMPARE(widget->toolTip(), tip);
+    if (auto* box = qobject_cast<TextBox*>(widget)) {
+        QCOMPARE(box->limit(), limit);
+        QCOMPARE(int(box->alignment() & Qt::AlignHorizontal_Mask), align);
+    } else if (auto* notes = qobject_cast<NotesBox*>(widget)) {
+        QCOMPARE(notes->limit(), limit);
+        QVERIFY(notes->font().bold());
+    } else {
+        QCOMPARE(limit, -1);
+    }
+}
+
+void TestCrops::checksRunInOrder_data() {
+    QTest::addColumn<bool>("update");
+    QTest::newRow("add") << false;
+    QTest::newRow("update") << true;
+}
+
+// With every entry wrong at once, each press reports the next check in order, with the
+// focus on its field; mending that field lets the next check speak.
+void TestCrops::checksRunInOrder() {
+    QFETCH(bool, update);
+    CropFixture f;
+    CropForm* w = openWindow(f, update);
+    QVERIFY(w);
+    struct Step {
+        const char* message;
+        const char* field;
+        const char* mend;
+        bool selected;
+    };
+    QVector<Step> steps{
+        {"Crop Name / Type is missing! ", "txtBox(0)", "Maize", false},
+        {"Seed Number / Name is missing! ", "txtBox(1)", "SN", false},
+        {"Quantity planted is missing! ", "txtBox(2)", "x", false},
+        {"Quantity field must contain numbers only! ", "txtBox(2)", "5", true},
+        {"Quantity Units is missing! ", "cboBox(0)", "Pounds", false},
+        {"Seed Cost field must contain numbers only! ", "txtBox(3)", "1", true},
+        {"Fertilizer Cost field must contain numbers only! ", "txtBox(4)", "2", true},
+        {"Chemicals Cost field must contain numbers only! ", "txtBox(5)", "3", true},
+        {"Labor Cost field must contain numbers only! ", "txtBox(6)", "4", true},
+        {"Misc. Expense field must contain numbers only! ", "txtBox(7)", "5", true},
+        {"Temperature field must contain numbers only! ", "txtBox(9)", "60", true},
+    };
+    if (update) {
+        steps.append({"Yield field must contain numbers only! ", "txtBox(10)", "7", true});
+    }
+    steps.append({"Date Planted can't be later than the current date! ", "datBox", "", false});
+    for (const char* name : {"txtBox(0)", "txtBox(1)", "txtBox(2)", "cboBox(0)"}) {
+        FIND_CHILD(QWidget, field, w, QString::fromLatin1(name));
+        clearAndType(field, "");
+    }
+    for (int i = 3; i <= 7; ++i) {
+        clearAndType(w->txtBox(i), "1x");
+    }
+    clearAndType(w->txtBox(9), "hot");
+    if (update) {
+        clearAndType(w->txtBox(10), "lots");
+    }
+    w->datBox()->setDate(f.tk.today.addDays(1));
+    QPushButton* save = update ? w->cmdUpdate() : w->cmdSave();
+    QStringList shown;
+    for (const Step& step : steps) {
+        f.tk.answer(Answer::Ok);
+        QTest::mouseClick(save, Qt::LeftButton);
+        const auto boxes = f.tk.takeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString::fromLatin1(step.message));
+        QCOMPARE(boxes[0].icon, Icon::Critical);
+        FIND_CHILD(QWidget, field, w, QString::fromLatin1(step.field));
+        QVERIFY(QApplication::focusWidget() == field ||
+                field->isAncestorOf(QApplication::focusWidget()));
+        if (step.selected) {
+            auto* line = qobject_cast<QLineEdit*>(field);
+            QCOMPARE(line->selectedText(), line->text());
+        }
+        if (field == w->datBox()) {
+            w->datBox()->setDate(f.tk.today);
+        } else {
+            clearAndType(field, QString::fromLatin1(step.mend));
+        }
+    }
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName='Maize'").toInt(), 0);
+    f.tk.answer(Answer::No);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(f.tk.takeShown().size(), 1);
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName='Maize'").toInt(), 1);
+}
+
+void TestCrops::enterChain_data() {
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("selected");
+    struct Link {
+        const char* from;
+        const char* to;
+        bool selected;
+    };
+    const Link shared[] = {
+        {"txtBox(0)", "txtBox(1)", true},  {"txtBox(1)", "txtBox(2)", true},
+        {"txtBox(2)", "cboBox(0)", false}, {"cboBox(0)", "txtBox(3)", true},
+        {"txtBox(3)", "txtBox(4)", true},  {"txtBox(4)", "txtBox(5)", true},
+        {"txtBox(5)", "txtBox(6)", true},  {"txtBox(6)", "txtBox(7)", true},
+        {"txtBox(7)", "datBox", false},    {"cboBox(1)", "txtBox(8)", true},
+        {"txtBox(8)", "txtBox(9)", true},
+    };
+    for (bool update : {false, true}) {
+        for (const Link& l : shared) {
+            QTest::addRow("%s %s", update ? "update" : "add", l.from)
+                << update << l.from << l.to << l.selected;
+        }
+    }
+    QTest::addRow("add temperature to notes") << false << "txtBox(9)"
+                                              << "txtBox(10)" << false;
+    QTest::addRow("update temperature to yield") << true << "txtBox(9)"
+                                                 << "txtBox(10)" << true;
+    QTest::addRow("update yield to units") << true << "txtBox(10)"
+                                           << "txtBox(11)" << true;
+    QTest::addRow("update units to notes") << true << "txtBox(11)"
+                                           << "txtBox(12)" << false;
+}
+
+void TestCrops::enterChain() {
+    QFETCH(bool, update);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, selected);
+    CropFixture f;
+    CropForm* w = openWindow(f, update);
+    QVERIFY(w);
+    FIND_CHILD(QWidget, source, w, from);
+    FIND_CHILD(QWidget, target, w, to);
+    auto* line = qobject_cast<QLineEdit*>(target);
+    if (line) {
+        line->setText("12");
+        line->deselect();
+    }
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Return);
+    QVERIFY2(QApplication::focusWidget() == target ||
+                 target->isAncestorOf(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget()->objectName()));
+    if (line) {
+        QCOMPARE(line->selectedText(), selected ? QStringLiteral("12") : QString());
+    }
+}
+
+void TestCrops::clearResetsEveryField_data() {
+    checksRunInOrder_data();
+}
+
+// Clear puts every field back to its first state; an update window forgets the row taken
+// and gives the list the focus. Nothing is saved.
+void TestCrops::clearResetsEveryField() {
+    QFETCH(bool, update);
+    CropFixture f;
+    f.folder.exec("INSERT INTO tblVendors (VendorID, Supplier) VALUES ('S-1','Acme Seeds')");
+    CropForm* w = openWindow(f, update);
+    QVERIFY(w);
+    const int fields = update ? 12 : 10;
+    for (int i = 0; i < fields; ++i) {
+        clearAndType(w->txtBox(i), "9");
+    }
+    clearAndType(w->cboBox(0), "Crates");
+    w->cboBox(1)->setCurrentIndex(1);
+    QTest::mouseClick(w->optBox(1), Qt::LeftButton);
+    w->datBox()->setDate(QDate(2001, 2, 3));
+    w->Notes()->setPlainText("a note");
+    QTest::mouseClick(w->cmdClear(), Qt::LeftButton);
+    for (int i = 0; i < fields; ++i) {
+        QVERIFY2(w->txtBox(i)->text().isEmpty(), qPrintable(w->txtBox(i)->objectName()));
+    }
+    QVERIFY(w->Notes()->toPlainText().isEmpty());
+    QCOMPARE(w->cboBox(0)->currentText(), QStringLiteral("Pounds"));
+    QCOMPARE(w->cboBox(1)->currentText(), QStringLiteral("Local Co-Op"));
+    QCOMPARE(w->cboBox(1)->count(), 2); // the loaded names stay
+    QVERIFY(w->optBox(0)->isChecked());
+    QCOMPARE(w->datBox()->date(), f.tk.today);
+    if (update) {
+        QVERIFY(w->lblID()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->RecordList()));
+    } else {
+        QCOMPARE(QApplication::focusWidget(), w->txtBox(0));
+    }
+    QVERIFY(f.tk.takeShown().isEmpty());
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), update ? 1 : 0);
+}
+
+void TestCrops::exitClosesWithoutSaving_data() {
+    checksRunInOrder_data();
+}
+
+void TestCrops::exitClosesWithoutSaving() {
+    QFETCH(bool, update);
+    CropFixture f;
+    CropForm* w = openWindow(f, update);
+    QVERIFY(w);
+    const QVariantList before = storedCrop(f.folder, "C-1");
+    fillValid(w);
+    QTest::mouseClick(w->cmdExit(), Qt::LeftButton);
+    QTRY_VERIFY(!f.main.FindChild(update ? "frmUpdateCrop" : "frmAddCrop"));
+    QVERIFY(f.tk.takeShown().isEmpty());
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), update ? 1 : 0);
+    QCOMPARE(storedCrop(f.folder, "C-1"), before);
+}
+
+void TestCrops::listColumns_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QString>("shown"); // the seeded planting as the list shows it
+    const int L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
+    const struct {
+        const char* header;
+        int align;
+        const char* shown;
+    } columns[] = {
+        {"ID", L, "C-7"},
+        {"Crop", L, "Corn"},
+        {"Seed Number", L, "SN-1"},
+        {"Qty", C, "10"},
+        {"Units", C, "Pounds"},
+        {"Seed Cost", R, "$12.50"},
+        {"Fert Cost", R, "$3.00"},
+        {"Chem Cost", R, "$4.00"},
+        {"Labor Cost", R, "$5.00"},
+        {"Misc Expense", R, "$6.00"},
+        {"Plant Date", C, "4/1/2026"},
+        {"Supplier", L, "Local Co-Op"},
+        {"Weather", L, "Sunny"},
+        {"Temp", C, "70"},
+        {"Type", C, "Fahrenheit"},
+        {"Notes", L, "note"},
+        {"Yield", C, "40.5"},
+        {"Units", C, "Bushels"},
+    };
+    int i = 0;
+    for (const auto& c : columns) {
+        QTest::addRow("%d %s", i, c.header) << i << c.header << c.align << c.shown;
+        ++i;
+    }
+}
+
+void TestCrops::listColumns() {
+    QFETCH(int, column);
+    QFETCH(QString, header);
+    QFETCH(int, align);
+    QFETCH(QString, shown);
+    CropFixture f;
+    QVariantList values(17);
+    values[15] = 40.5;
+    values[16] = "Bushels";
+    f.addCrop("C-7", values);
+    frmUpdateCrop* w = f.openUpdate();
+    QVERIFY(w);
+    ListModel* model = w->lvCrop()->Model();
+    QCOMPARE(model->columnCount(), 18);
+    QCOMPARE(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), header);
+    const auto alignment = [](const QVariant& v) {
+        return int(v.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask);
+    };
+    QCOMPARE(alignment(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)), align);
+    QCOMPARE(alignment(model->data(model->index(0, column), Qt::TextAlignmentRole)), align);
+    QCOMPARE(w->lvCrop()->Text(0, column), shown);
+}
+
+// Clicks on the real header: each click reverses the one direction, then sorts by the
+// clicked column's shown text.
+void TestCrops::headerClicksSort() {
+    CropFixture f;
+    f.addCrop("C-1", {"Beans", QVariant(), QVariant(), QVariant(), 20.0});
+    f.addCrop("C-2", {"Apples", QVariant(), QVariant(), QVariant(), 3.0});
+    f.addCrop("C-3", {"Corn", QVariant(), QVariant(), QVariant(), 100.0});
+    frmUpdateCrop* w = f.openUpdate();
+    QVERIFY(w);
+    QHeaderView* header = w->lvCrop()->header();
+    auto click = [&](int section) {
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    auto keys = [&] {
+        QStringList k;
+        for (int r = 0; r < w->lvCrop()->Count(); ++r) {
+            k << w->lvCrop()->Key(r);
+        }
+        return k.join(',');
+    };
+    QCOMPARE(keys(), QStringLiteral("C-1,C-2,C-3"));
+    click(1); // Crop
+    QCOMPARE(keys(), QStringLiteral("C-2,C-1,C-3"));
+    click(1);
+    QCOMPARE(keys(), QStringLiteral("C-3,C-1,C-2"));
+    click(5); // Seed Cost, by its text: "$100.00" < "$20.00" < "$3.00"
+    QCOMPARE(keys(), QStringLiteral("C-3,C-1,C-2"));
+    click(5);
+    QCOMPARE(keys(), QStringLiteral("C-2,C-1,C-3"));
 }
 
 int main(int argc, char** argv) {

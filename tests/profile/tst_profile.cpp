@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const char* Select =
@@ -46,6 +48,12 @@ class TestProfile : public QObject {
     void firstRunThroughStartUp();
     void updateProfileOnTwoRows();
     void failedSaveKeepsTheWindow();
+    void fieldTable_data();
+    void fieldTable();
+    void clearEmptiesEveryBox_data();
+    void clearEmptiesEveryBox();
+    void updateExitClosesWithoutSaving();
+    void firstRunHelpOpensTheProfilePage();
 };
 
 void TestProfile::missingFields_data() {
@@ -168,9 +176,8 @@ void TestProfile::firstRunThroughStartUp() {
     GuiFixture f;
     f.tk.fastClock = true;
     bool filled = false;
-    QTimer::singleShot(0, [&] {
-        frmAddConfig* window = frmAddConfig::Instance();
-        QVERIFY(window && window->isVisible());
+    OnFirstRun([&](frmAddConfig* window) {
+        QVERIFY(window->isVisible());
         QVERIFY(!MainWindow());
         fill(window, {"Bea", "Field", "2 Lane", "", "Town", "ON", "K1A", "CANADA", ""});
         f.tk.answer(Answer::Ok);
@@ -229,6 +236,113 @@ void TestProfile::failedSaveKeepsTheWindow() {
     QCOMPARE(boxes[1].text, QStringLiteral("Profile information was not saved! "));
     QVERIFY(window.isVisible());
     QCOMPARE(window.txtBox(0)->text(), QStringLiteral("Ann"));
+}
+
+void TestProfile::fieldTable_data() {
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("limit");
+    const char* captions[9] = {" First Name",  " Last Name", " Address",
+                               " Address",     " City",      " State / Province",
+                               " Postal Code", " Country",   " Email Address"};
+    for (bool update : {false, true}) {
+        for (int i = 0; i < 9; ++i) {
+            const int limit = i == 8 ? 75 : (i == 2 && update ? 45 : 35);
+            QTest::addRow("%s %d", update ? "update" : "first run", i)
+                << update << i << captions[i] << limit;
+        }
+    }
+}
+
+void TestProfile::fieldTable() {
+    QFETCH(bool, update);
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(int, limit);
+    GuiFixture f;
+    f.addProfile();
+    frmMain main;
+    std::unique_ptr<frmAddConfig> first;
+    ProfileForm* window = nullptr;
+    if (update) {
+        window = qobject_cast<ProfileForm*>(OpenUpdateConfig(&main));
+    } else {
+        first = std::make_unique<frmAddConfig>();
+        window = first.get();
+    }
+    QVERIFY(window);
+    TextBox* box = window->txtBox(index);
+    QVERIFY(box);
+    QCOMPARE(box->limit(), limit);
+    QCOMPARE(box->accessibleName(), caption.trimmed());
+    bool labelled = false;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == box) {
+            QCOMPARE(label->text(), caption);
+            labelled = true;
+        }
+    }
+    QVERIFY(labelled);
+}
+
+void TestProfile::clearEmptiesEveryBox_data() {
+    QTest::addColumn<bool>("update");
+    QTest::newRow("first run") << false;
+    QTest::newRow("update") << true;
+}
+
+void TestProfile::clearEmptiesEveryBox() {
+    QFETCH(bool, update);
+    GuiFixture f;
+    f.addProfile();
+    frmMain main;
+    showActive(&main);
+    std::unique_ptr<frmAddConfig> first;
+    ProfileForm* window = nullptr;
+    if (update) {
+        window = qobject_cast<ProfileForm*>(OpenUpdateConfig(&main));
+    } else {
+        first = std::make_unique<frmAddConfig>();
+        window = first.get();
+        showActive(window);
+    }
+    QVERIFY(window);
+    fill(window, {"A", "B", "C", "D", "E", "F", "G", "H", "I"});
+    window->txtBox(5)->setFocus();
+    QTest::mouseClick(window->cmdClear(), Qt::LeftButton);
+    for (int i = 0; i < 9; ++i) {
+        QVERIFY2(window->txtBox(i)->text().isEmpty(), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(QApplication::focusWidget(), window->txtBox(0));
+    QVERIFY(window->isVisible());
+    QVERIFY(f.tk.takeShown().isEmpty());
+    QCOMPARE(f.folder.scalar("SELECT FName FROM tblConfig").toString(), QStringLiteral("Ann"));
+}
+
+void TestProfile::updateExitClosesWithoutSaving() {
+    GuiFixture f;
+    f.addProfile();
+    frmMain main;
+    showActive(&main);
+    auto* window = qobject_cast<frmUpdateConfig*>(OpenUpdateConfig(&main));
+    QVERIFY(window);
+    QCOMPARE(window->txtBox(0)->text(), QStringLiteral("Ann"));
+    fill(window, {"Zed"});
+    QTest::mouseClick(window->cmdExit(), Qt::LeftButton);
+    QTRY_VERIFY(!main.FindChild("frmUpdateConfig"));
+    QVERIFY(f.tk.takeShown().isEmpty());
+    QCOMPARE(f.folder.scalar("SELECT FName FROM tblConfig").toString(), QStringLiteral("Ann"));
+}
+
+void TestProfile::firstRunHelpOpensTheProfilePage() {
+    GuiFixture f;
+    frmAddConfig window;
+    showActive(&window);
+    QTest::mouseClick(window.cmdHelp(), Qt::LeftButton);
+    QCOMPARE(f.tk.helpPages, QStringList{QStringLiteral("configure.htm")});
+    QVERIFY(window.isVisible());
+    QVERIFY(f.tk.takeShown().isEmpty());
 }
 
 QTEST_MAIN(TestProfile)

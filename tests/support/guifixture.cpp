@@ -1,9 +1,11 @@
 #include "guifixture.h"
 
+#include "frmaddconfig.h"
 #include "frmmain.h"
 #include "modglobal.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
 GuiFixture::GuiFixture() {
@@ -44,4 +46,19 @@ void typeInto(QWidget* widget, const QString& text, bool enter) {
     if (enter) {
         QTest::keyClick(widget, Qt::Key_Return);
     }
+}
+
+void OnFirstRun(const std::function<void(frmAddConfig*)>& fill) {
+    QTimer::singleShot(0, [fill] {
+        frmAddConfig* window = frmAddConfig::Instance();
+        if (!window) {
+            QTest::qFail("start-up showed no first-run window", __FILE__, __LINE__);
+            return;
+        }
+        fill(window);
+        if (window->isVisible()) {
+            QTest::qFail("the first-run window is still up", __FILE__, __LINE__);
+            window->hide();
+        }
+    });
 }

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <functional>
+
 // A temporary application folder, the scripted toolkit and the program's shared state
 // reset, for tests that drive the real windows.
 struct GuiFixture {
@@ -20,6 +22,12 @@ struct GuiFixture {
     // Stores an owner profile row, so that start-up does not ask for one.
     void addProfile(const QString& fullName = QStringLiteral("Ann Grower"));
 };
+
+class frmAddConfig;
+// Runs `fill` on the first-run profile window as soon as start-up shows it and waits on
+// it. Should `fill` fail or leave the window up, the window is hidden and the test fails,
+// so that start-up's wait ends instead of hanging the test program.
+void OnFirstRun(const std::function<void(frmAddConfig*)>& fill);
 
 // Declares `var` as the child of `parent` named `name`; when there is none, the test
 // fails and returns at once rather than going on with a null pointer.
