@@ -15,6 +15,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -35,6 +38,52 @@ QStringList logLines(const TempAppFolder& folder) {
 const QString Rule = "%" + QString(51, '-') + "%";
 const QString Frame = "%" + QString(51, ' ') + "%";
 
+// Another program holding the database file: an exclusive transaction on a connection of
+// its own keeps every other connection from reading until it is released.
+class FileHolder {
+  public:
+    explicit FileHolder(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(path);
+        if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+            qFatal("cannot hold the database file");
+        }
+    }
+    ~FileHolder() {
+        release();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    void release() {
+        QSqlDatabase db = QSqlDatabase::database(Name, false);
+        if (db.isOpen()) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+
+  private:
+    static constexpr const char* Name = "holder";
+};
+
+// Hides the first-run profile window should it appear, so that a test which must not see
+// it fails instead of waiting on it for ever.
+class FirstRunWatch {
+  public:
+    FirstRunWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (frmAddConfig* window = frmAddConfig::Instance(); window && window->isVisible()) {
+                seen = true;
+                window->hide();
+            }
+        });
+        timer_.start(20);
+    }
+    bool seen = false;
+
+  private:
+    QTimer timer_;
+};
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -42,6 +91,8 @@ class TestStartup : public QObject {
 
   private slots:
     void missingDatabaseEndsWithItsMessageAndNoLog();
+    void busyDatabaseEndsWithoutAskingForAProfile();
+    void databaseFreedDuringTheRetriesLetsStartUpGoOn();
     void startsIntoTheMainWindow();
     void unexpectedFailureIsLogged();
     void sundayPurgesTheLog_data();
@@ -74,6 +125,56 @@ void TestStartup::missingDatabaseEndsWithItsMessageAndNoLog() {
     QVERIFY(!MainWindow());
     QVERIFY(!QFile::exists(f.folder.path() + "/bin/error.log"));
     QVERIFY(!QFile::exists(f.folder.databasePath())); // not recreated empty
+}
+
+// A failed profile query is not an empty profile table: the first-run window would store
+// a second profile. Start-up retries for a few seconds, then says the file is busy.
+void TestStartup::busyDatabaseEndsWithoutAskingForAProfile() {
+    GuiFixture f;
+    f.addProfile();
+    f.tk.fastClock = true;
+    FileHolder holder(f.folder.databasePath());
+    FirstRunWatch watch;
+    f.tk.answer(Answer::Ok);
+    QVERIFY(!StartUp());
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral(" CRITICAL ERROR - DATABASE BUSY"));
+    QCOMPARE(boxes[0].text, QStringLiteral("The database is in use by another program.\r\n\r\n"
+                                           "Close the other program and start Tillora again. "));
+    QCOMPARE(boxes[0].icon, Icon::Critical);
+    QCOMPARE(boxes[0].buttons, Buttons::Ok);
+    QVERIFY(!watch.seen);
+    QVERIFY(ShutDownRequested());
+    QCOMPARE(f.tk.endedWith, QList<int>{0});
+    QVERIFY(!MainWindow());
+    QVERIFY(app::strOwnerName.isEmpty());
+    holder.release();
+    QCOMPARE(f.folder.rows("SELECT FullName FROM tblConfig"),
+             (QVector<QVariantList>{{QStringLiteral("Ann Grower")}}));
+}
+
+void TestStartup::databaseFreedDuringTheRetriesLetsStartUpGoOn() {
+    GuiFixture f;
+    f.addProfile();
+    f.tk.fastClock = true;
+    FileHolder holder(f.folder.databasePath());
+    // Nothing before the profile check lets events run: the first chance this timer gets
+    // is the pause after the first, refused, attempt.
+    bool releasedBeforeTheProfileWasRead = false;
+    QTimer::singleShot(0, [&] {
+        releasedBeforeTheProfileWasRead = app::strOwnerName.isEmpty() && !MainWindow();
+        holder.release();
+    });
+    FirstRunWatch watch;
+    QVERIFY(StartUp());
+    QVERIFY(releasedBeforeTheProfileWasRead);
+    QVERIFY(f.tk.shown().isEmpty());
+    QVERIFY(!watch.seen);
+    QVERIFY(f.tk.endedWith.isEmpty());
+    QCOMPARE(app::strOwnerName, QStringLiteral("Ann Grower"));
+    QVERIFY(MainWindow() && MainWindow()->isVisible());
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig").toInt(), 1);
 }
 
 void TestStartup::startsIntoTheMainWindow() {
