@@ -403,11 +403,12 @@ void TestConventions::registryValue() {
     QFETCH(QString, expected);
     GuiFixture f;
     f.tk.keyValues[KeyName(KeyRoot::LocalMachine, "Software\\Tools", "Path")] = stored;
-    QCOMPARE(ReadRegistryValue("Software\\Tools", "Path", false, false, false, false, true, false,
-                               false, backslash),
+    QCOMPARE(ReadRegistryValue(KeyRoot::LocalMachine, "Software\\Tools", "Path", backslash),
              expected);
-    QCOMPARE(ReadRegistryValue("Software\\Missing", "Path", false, false, false, false, true, false,
-                               false, backslash),
+    QCOMPARE(ReadRegistryValue(KeyRoot::LocalMachine, "Software\\Missing", "Path", backslash),
+             QString());
+    // The same key under another root is another value.
+    QCOMPARE(ReadRegistryValue(KeyRoot::CurrentUser, "Software\\Tools", "Path", backslash),
              QString());
 }
 
