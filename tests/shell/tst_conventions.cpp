@@ -76,6 +76,7 @@ class TestConventions : public QObject {
     void supplierList();
     void newKeyRule();
     void closeSharedRecordsetTwice();
+    void rtfReader_data();
     void rtfReader();
     void registryValue_data();
     void registryValue();
@@ -371,21 +372,38 @@ void TestConventions::closeSharedRecordsetTwice() {
     QVERIFY(!SharedRecordset);
 }
 
+void TestConventions::rtfReader_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("html"); // pieces the HTML must hold
+    QTest::newRow("document")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                      "{\\*\\generator Writer;}\\f0\\fs20 Plain {\\b bold} and {\\i italic}"
+                      "\\par Braces \\{ \\} and \\\\ slash, caf\\'e9, \\u8364?uro\\par}")
+        << QStringLiteral("Plain bold and italic\nBraces { } and \\ slash, café, €uro")
+        << QStringList{"<b>bold</b>", "<i>italic</i>"};
+    QTest::newRow("unicode fallback skipped") << QByteArray("{\\rtf1 caf\\u233e\\uc2 \\u8364EUR}")
+                                              << QStringLiteral("café€R") << QStringList();
+    QTest::newRow("unicode fallback ends at its group")
+        << QByteArray("{\\rtf1 {\\u233}X{\\b\\u233}Y}") << QStringLiteral("éXéY")
+        << QStringList{"<b>é</b>Y"};
+    // Binary data of any bytes, braces and backslashes too, inside a picture and alone.
+    static const char binary[] = "{\\rtf1 A{\\pict\\bin4 }QQ{}B\\bin3 x\0{C}";
+    QTest::newRow("binary data skipped")
+        << QByteArray(binary, sizeof binary - 1) << QStringLiteral("ABC") << QStringList();
+}
+
 void TestConventions::rtfReader() {
-    const QByteArray rtf =
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
-        "{\\*\\generator Writer;}\\f0\\fs20 Plain {\\b bold} and {\\i italic}"
-        "\\par Braces \\{ \\} and \\\\ slash, caf\\'e9, \\u8364?uro\\par}";
-    const QString html = RtfToHtml(rtf);
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QStringList, html);
+    const QString shown = RtfToHtml(rtf);
     QTextDocument doc;
-    doc.setHtml(html);
-    const QString text = doc.toPlainText();
-    QCOMPARE(text, QStringLiteral("Plain bold and italic\nBraces { } and \\ slash, café, €uro"));
-    QVERIFY(html.contains("<b>bold</b>"));
-    QVERIFY(html.contains("<i>italic</i>"));
-    QVERIFY(!text.contains("Arial"));
-    QVERIFY(!text.contains("Writer"));
-    QVERIFY(!text.contains("fs20"));
+    doc.setHtml(shown);
+    QCOMPARE(doc.toPlainText(), text);
+    for (const QString& piece : html) {
+        QVERIFY2(shown.contains(piece), qPrintable(shown));
+    }
 }
 
 void TestConventions::registryValue_data() {
