@@ -262,7 +262,11 @@ void TestConventions::listSortByShownText() {
     emit w.list->ColumnClick(2);
     QCOMPARE(column0(), (QStringList{"C-1", "C-10", "C-2"}));
     QCOMPARE(w.list->Key(0), QStringLiteral("C-1"));
-    QVERIFY(!w.list->Sorted()); // rows added later keep the library's order
+    // The list is not kept sorted: rows filled in later stand where the library puts them.
+    for (const char* key : {"C-3", "C-0"}) {
+        w.list->AddRow(key, key);
+    }
+    QCOMPARE(column0(), (QStringList{"C-1", "C-10", "C-2", "C-3", "C-0"}));
 }
 
 void TestConventions::enterChainMovesAndSelects() {
