@@ -12,42 +12,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-QString ReadRegistryValue(const QString& key, const QString& name, bool classesRoot,
-                          bool currentConfig, bool currentUser, bool dynData, bool localMachine,
-                          bool performanceData, bool users, bool closingBackslash) {
-    KeyRoot root = KeyRoot::Users;
-    if (classesRoot) {
-        root = KeyRoot::ClassesRoot;
-    } else if (currentConfig) {
-        root = KeyRoot::CurrentConfig;
-    } else if (currentUser) {
-        root = KeyRoot::CurrentUser;
-    } else if (dynData) {
-        root = KeyRoot::DynData;
-    } else if (localMachine) {
-        root = KeyRoot::LocalMachine;
-    } else if (performanceData) {
-        root = KeyRoot::PerformanceData;
-    } else if (!users) {
-        return {};
-    }
-    const std::optional<QString> value = tk().ReadKeyValue(root, key, name);
-    if (!value) {
-        return {};
-    }
-    // The stored text up to its terminating character (255 bytes at most), trimmed.
-    QString text = value->left(254);
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0) {
-        text.truncate(nul);
-    }
-    text = text.trimmed();
-    if (closingBackslash && !text.endsWith(QLatin1Char('\\'))) {
-        text += QLatin1Char('\\');
-    }
-    return text;
-}
-
 frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
@@ -115,9 +79,8 @@ frmAbout::frmAbout(QWidget* parent)
 }
 
 void frmAbout::VisitSite() {
-    const QString command =
-        ReadRegistryValue(QStringLiteral("htmlfile\\shell\\open\\command"), QString(), true, false,
-                          false, false, false, false, false, false);
+    const QString command = ReadRegistryValue(
+        KeyRoot::ClassesRoot, QStringLiteral("htmlfile\\shell\\open\\command"), QString());
     const QString url = QString::fromLatin1(app::MakerUrl);
     if (command.isEmpty()) {
         // No opener configured: the desktop's own URL opener.

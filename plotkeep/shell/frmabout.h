@@ -20,8 +20,3 @@ class frmAbout : public QDialog {
   private:
     void VisitSite();
 };
-
-// A registry-style value: trimmed, a closing backslash added when asked; empty when absent.
-QString ReadRegistryValue(const QString& key, const QString& name, bool classesRoot,
-                          bool currentConfig, bool currentUser, bool dynData, bool localMachine,
-                          bool performanceData, bool users, bool closingBackslash);

@@ -63,8 +63,8 @@ QString ListModel::cell(int row, int column) const {
 
 void ListModel::sortBy(int column, Qt::SortOrder order) {
     emit layoutAboutToBeChanged();
-    QVector<int> order_(rows_.size());
-    std::iota(order_.begin(), order_.end(), 0);
+    QVector<int> permutation(rows_.size());
+    std::iota(permutation.begin(), permutation.end(), 0);
     // Plain text comparison, ignoring case: "C-10" comes before "C-2". The texts are
     // case-folded once into one contiguous buffer: the many comparisons then read memory
     // that sits together instead of chasing a hundred thousand separate strings.
@@ -80,21 +80,21 @@ void ListModel::sortBy(int column, Qt::SortOrder order) {
         const int c = view(a).compare(view(b), Qt::CaseSensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     };
-    std::stable_sort(order_.begin(), order_.end(), less);
+    std::stable_sort(permutation.begin(), permutation.end(), less);
     QVector<QString> keys(rows_.size());
     QVector<QStringList> rows(rows_.size());
-    for (int i = 0; i < order_.size(); ++i) {
-        keys[i] = std::move(keys_[order_[i]]);
-        rows[i] = std::move(rows_[order_[i]]);
+    for (int i = 0; i < permutation.size(); ++i) {
+        keys[i] = std::move(keys_[permutation[i]]);
+        rows[i] = std::move(rows_[permutation[i]]);
     }
     keys_ = std::move(keys);
     rows_ = std::move(rows);
     // Selection and current row follow their rows.
     QModelIndexList from = persistentIndexList();
     QModelIndexList to;
-    QVector<int> position(order_.size());
-    for (int i = 0; i < order_.size(); ++i) {
-        position[order_[i]] = i;
+    QVector<int> position(permutation.size());
+    for (int i = 0; i < permutation.size(); ++i) {
+        position[permutation[i]] = i;
     }
     for (const QModelIndex& idx : from) {
         to << index(position[idx.row()], idx.column());

@@ -20,6 +20,8 @@ const QString RuleLine = QStringLiteral("%") + QString(51, QLatin1Char('-')) + Q
 const QString FrameLine = QStringLiteral("%") + QString(51, QLatin1Char(' ')) + QStringLiteral("%");
 const QString Banner = QString(11, QLatin1Char(' ')) + QStringLiteral("Tillora - Error Log");
 const QString Procedure = QStringLiteral("SubMain Load Procedure");
+// How long start-up keeps asking for the owner profile while the file is held elsewhere.
+constexpr int BusyRetrySeconds = 5;
 
 // Runs one start-up step. Failures numbered 53 and 75 are passed over (the caller goes
 // on as if a test had passed); others go to the start-up error handler.
@@ -83,7 +85,26 @@ bool CheckDatabase() {
 
 void CheckOwnerProfile() {
     SharedRecordset = SharedPlow().LoadConfig();
-    if (!SharedRecordset || (SharedRecordset->IsEOF() && SharedRecordset->IsBOF())) {
+    // No record set is a failed query, not an empty table: most often another program
+    // holds the file past the busy timeout. Asking for a profile then would store a second
+    // one, so wait for the file a little and otherwise say it is busy and end.
+    if (!SharedRecordset) {
+        const QDateTime start = tk().Now();
+        while (!SharedRecordset && start.secsTo(tk().Now()) < BusyRetrySeconds) {
+            Pause(1);
+            SharedRecordset = SharedPlow().LoadConfig();
+        }
+    }
+    if (!SharedRecordset) {
+        tk().SetScreenPointer(Pointer::Default);
+        tk().MsgBox(QStringLiteral("The database is in use by another program.\r\n\r\nClose the "
+                                   "other program and start Tillora again. "),
+                    Buttons::Ok, Icon::Critical, QStringLiteral(" CRITICAL ERROR - DATABASE BUSY"),
+                    Answer::Ok);
+        ShutDown();
+        return;
+    }
+    if (SharedRecordset->IsEOF() && SharedRecordset->IsBOF()) {
         frmAddConfig::ShowFirstRun();
         CloseSharedRecordset();
         return;

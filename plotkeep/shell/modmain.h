@@ -7,7 +7,9 @@
 bool StartUp();
 // Whether the database file is there; makes the application folder the current folder.
 bool CheckDatabase();
-// Reads the owner's name, or shows the first-run profile window until one is saved.
+// Reads the owner's name, or shows the first-run profile window until one is saved. When
+// the profile cannot be read (the file stays held by another program for a few seconds),
+// says the database is busy and ends the program.
 void CheckOwnerProfile();
 // Appends one entry to bin/error.log, creating the file with its header when needed.
 void WriteErrorLog(int number, const QString& description);

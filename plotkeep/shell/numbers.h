@@ -6,8 +6,12 @@
 
 // The number-field test and its conversion follow one set of rules, so every text that
 // passes the test converts, and every amount the lists show passes and converts back.
-// Accepted: empty; a decimal number in the regional form (sign, digit grouping, decimal
-// separator); a regional currency amount (symbol, grouping, negative form, parentheses).
+// Accepted, blanks around it ignored: empty; a decimal number in the regional form (a
+// leading sign, the regional digits, group separators only where the regional form puts
+// them, one decimal separator); a regional currency amount as the lists write it (the
+// symbol on its side, with or without its blank), its negative form (parentheses where the
+// region uses them) or a minus sign before it. Direction marks are ignored. Anything else
+// is refused: letters, an exponent, blanks between digits, a stray symbol or sign.
 bool IsNumberText(const QString& text);
 // The value of a text that passed the test; 0 for an empty text.
 double NumberValue(const QString& text);

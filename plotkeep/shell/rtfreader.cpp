@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 #include <QVector>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 struct State {
@@ -107,9 +110,12 @@ QString RtfToHtml(const QByteArray& rtf) {
     bool groupStart = false;
     while (i < n) {
         const char c = rtf[i];
+        // A group's brace ends the characters a \uN skips: they stand in for the Unicode
+        // character within its own group and never swallow what follows it.
         if (c == '{') {
             stack.push_back(st);
             groupStart = true;
+            pendingSkip = 0;
             ++i;
             continue;
         }
@@ -118,6 +124,7 @@ QString RtfToHtml(const QByteArray& rtf) {
                 st = stack.takeLast();
             }
             groupStart = false;
+            pendingSkip = 0;
             ++i;
             continue;
         }
@@ -218,6 +225,14 @@ QString RtfToHtml(const QByteArray& rtf) {
             ++k; // the delimiter belongs to the control word
         }
         i = k;
+        if (word == "bin") {
+            // N bytes of binary data follow; read as text they could hold anything,
+            // braces and backslashes included.
+            if (hasParam && param > 0) {
+                i = std::min<qsizetype>(n, i + param);
+            }
+            continue;
+        }
         if (atGroupStart && isDestinationToSkip(word)) {
             st.skip = true;
             continue;

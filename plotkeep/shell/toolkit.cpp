@@ -81,6 +81,25 @@ void Toolkit::ProcessEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+QString ReadRegistryValue(KeyRoot root, const QString& key, const QString& name,
+                          bool closingBackslash) {
+    const std::optional<QString> value = tk().ReadKeyValue(root, key, name);
+    if (!value) {
+        return {};
+    }
+    // The stored text up to its terminating character (255 bytes at most), trimmed.
+    QString text = value->left(254);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0) {
+        text.truncate(nul);
+    }
+    text = text.trimmed();
+    if (closingBackslash && !text.endsWith(QLatin1Char('\\'))) {
+        text += QLatin1Char('\\');
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------- Qt
 
 Answer QtToolkit::MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,

@@ -61,6 +61,13 @@ class Toolkit {
 Toolkit& tk();
 void SetToolkit(Toolkit* toolkit);
 
+// A registry-style value read through the toolkit's key-value reader (an empty name is the
+// key's default value): the stored text up to its terminating character, 255 bytes at
+// most, blanks around it removed, a closing backslash added when asked for; empty when
+// the value is absent.
+QString ReadRegistryValue(KeyRoot root, const QString& key, const QString& name,
+                          bool closingBackslash = false);
+
 // The program's toolkit: Qt message boxes, the system clock, the desktop's openers.
 class QtToolkit : public Toolkit {
   public:

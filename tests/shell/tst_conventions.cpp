@@ -17,6 +17,19 @@
 
 namespace {
 
+// Sets the program-wide default locale for one test and puts the previous one back, also
+// when a failed check leaves the test early.
+class DefaultLocale {
+  public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(saved_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+  private:
+    QLocale saved_;
+};
+
 // A small record window built on the shared conventions.
 class TestWindow : public RecordForm {
   public:
@@ -54,6 +67,7 @@ class TestConventions : public QObject {
     void numberTest();
     void currencyRoundTrip_data();
     void currencyRoundTrip();
+    void listTextPassesInEveryLocale();
     void fourDigitYearRoundTrip();
     void listSortByShownText();
     void enterChainMovesAndSelects();
@@ -62,6 +76,7 @@ class TestConventions : public QObject {
     void supplierList();
     void newKeyRule();
     void closeSharedRecordsetTwice();
+    void rtfReader_data();
     void rtfReader();
     void registryValue_data();
     void registryValue();
@@ -99,6 +114,53 @@ void TestConventions::numberTest_data() {
                                      << "12,50 €" << true << 12.5;
     QTest::newRow("german negative currency") << "de_DE"
                                               << "-12,50 €" << true << -12.5;
+    // What no number holds: a blank between digits, a stray symbol, a second point, a group
+    // separator out of place, an exponent, a sign or symbol where the regional form has none.
+    const struct {
+        const char* name;
+        const char* locale;
+        const char* text;
+        bool passes;
+        double value;
+    } rows[] = {
+        {"blank inside the digits", "en_US", "1 5", false, 0},
+        {"stray symbol", "en_US", "1$2", false, 0},
+        {"two decimal points", "en_US", "1.2.3", false, 0},
+        {"group of two", "en_US", "12,34", false, 0},
+        {"group of four", "en_US", "1,2345.6", false, 0},
+        {"exponent", "en_US", "1e5", false, 0},
+        {"sign alone", "en_US", "-", false, 0},
+        {"symbol alone", "en_US", "$", false, 0},
+        {"symbol after the digits", "en_US", "12.50$", false, 0},
+        {"sign after the symbol", "en_US", "$-12.50", false, 0},
+        {"parentheses without symbol", "en_US", "(12.50)", false, 0},
+        {"another currency", "en_US", "€12.50", false, 0},
+        {"trailing minus", "en_US", "12-", false, 0},
+        {"plus", "en_US", "+5", true, 5},
+        {"leading point", "en_US", ".5", true, 0.5},
+        {"blanks around", "en_US", "  12.5  ", true, 12.5},
+        {"blank after the symbol", "en_US", "$ 12.50", true, 12.5},
+        {"grouped currency", "en_US", "$1,234.50", true, 1234.5},
+        {"german point is a group", "de_DE", "12.5", false, 0},
+        {"german symbol before", "de_DE", "€12,50", false, 0},
+        {"german blank inside", "de_DE", "1 234", false, 0},
+        {"german grouped thousand", "de_DE", "1.234,5", true, 1234.5},
+        {"german symbol without blank", "de_DE", "12,50€", true, 12.5},
+        {"french typed blank group", "fr_FR", "1 234,56", true, 1234.56},
+        {"french narrow blank group", "fr_FR", "1\u202F234,56", true, 1234.56},
+        {"french no-break blank group", "fr_FR", "1\u00A0234,56", true, 1234.56},
+        {"french blank out of place", "fr_FR", "12 34", false, 0},
+        {"french point", "fr_FR", "12.50", false, 0},
+        {"french currency", "fr_FR", "12,50 €", true, 12.5},
+        {"french parenthesised currency", "fr_FR", "(12,50 €)", true, -12.5},
+        {"french minus currency", "fr_FR", "-12,50 €", true, -12.5},
+        {"french symbol before", "fr_FR", "€ 12,50", false, 0},
+        {"swedish minus", "sv_SE", "\u22125", true, -5},
+        {"swedish hyphen-minus", "sv_SE", "-5", true, -5},
+    };
+    for (const auto& r : rows) {
+        QTest::newRow(r.name) << r.locale << QString::fromUtf8(r.text) << r.passes << r.value;
+    }
 }
 
 void TestConventions::numberTest() {
@@ -106,12 +168,10 @@ void TestConventions::numberTest() {
     QFETCH(QString, text);
     QFETCH(bool, passes);
     QFETCH(double, value);
-    QLocale::setDefault(QLocale(locale));
+    DefaultLocale set{QLocale(locale)};
     QCOMPARE(IsNumberText(text), passes);
-    if (passes) {
-        QCOMPARE(NumberValue(text), value);
-    }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // A refused text is never read as a number, so a save cannot store one silently.
+    QCOMPARE(NumberValue(text), passes ? value : 0.0);
 }
 
 // Every amount an amount field accepts comes back from its list text to the cent.
@@ -124,7 +184,7 @@ void TestConventions::currencyRoundTrip_data() {
 
 void TestConventions::currencyRoundTrip() {
     QFETCH(QString, locale);
-    QLocale::setDefault(QLocale(locale));
+    DefaultLocale set{QLocale(locale)};
     for (double v : {0.0, 0.01, 12.5, -12.5, 999.99, 123456.78, 1234567.89, 9999999.99}) {
         const QString shown = FormatCurrency(v);
         QCOMPARE(shown, QLocale().toCurrencyString(v, QString(), 2)); // the regional form
@@ -133,17 +193,49 @@ void TestConventions::currencyRoundTrip() {
         const QString number = FormatNumber(v);
         QCOMPARE(NumberValue(number), v);
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The lists' own texts pass the number test and read back to the amount in every locale
+// Qt knows: direction marks, ISO codes written for a missing symbol, native digits, blanks
+// as group separators. One list of failures names every locale at once.
+void TestConventions::listTextPassesInEveryLocale() {
+    DefaultLocale restore{QLocale()};
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 500);
+    QStringList failing;  // locale names
+    QStringList examples; // the first refused or misread text of each
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        const ListFormat list;
+        QString example;
+        for (const double v : {0.0, 12.5, -12.5, 1234567.89, -0.01}) {
+            for (const QString& shown :
+                 {FormatCurrency(v), list.Currency(v), FormatNumber(v), list.Number(v)}) {
+                if (example.isEmpty() && (!IsNumberText(shown) || NumberValue(shown) != v)) {
+                    example = QStringLiteral("%1 \"%2\"").arg(locale.name(), shown);
+                }
+            }
+        }
+        if (!example.isEmpty()) {
+            failing << locale.name();
+            examples << example;
+        }
+    }
+    if (!examples.isEmpty()) {
+        qWarning().noquote() << examples.join(QLatin1Char('\n'));
+    }
+    QCOMPARE(failing.join(QLatin1Char(' ')), QString());
 }
 
 void TestConventions::fourDigitYearRoundTrip() {
+    DefaultLocale restore{QLocale()};
     for (const char* l : {"en_US", "de_DE", "en_GB"}) {
         QLocale::setDefault(QLocale(l));
         for (QDate d : {QDate(1926, 3, 4), QDate(2026, 12, 31), QDate(2049, 1, 1)}) {
             QCOMPARE(ParseShortDate(FormatShortDate(d)), d);
         }
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void TestConventions::listSortByShownText() {
@@ -170,7 +262,11 @@ void TestConventions::listSortByShownText() {
     emit w.list->ColumnClick(2);
     QCOMPARE(column0(), (QStringList{"C-1", "C-10", "C-2"}));
     QCOMPARE(w.list->Key(0), QStringLiteral("C-1"));
-    QVERIFY(!w.list->Sorted()); // rows added later keep the library's order
+    // The list is not kept sorted: rows filled in later stand where the library puts them.
+    for (const char* key : {"C-3", "C-0"}) {
+        w.list->AddRow(key, key);
+    }
+    QCOMPARE(column0(), (QStringList{"C-1", "C-10", "C-2", "C-3", "C-0"}));
 }
 
 void TestConventions::enterChainMovesAndSelects() {
@@ -280,21 +376,38 @@ void TestConventions::closeSharedRecordsetTwice() {
     QVERIFY(!SharedRecordset);
 }
 
+void TestConventions::rtfReader_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("html"); // pieces the HTML must hold
+    QTest::newRow("document")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                      "{\\*\\generator Writer;}\\f0\\fs20 Plain {\\b bold} and {\\i italic}"
+                      "\\par Braces \\{ \\} and \\\\ slash, caf\\'e9, \\u8364?uro\\par}")
+        << QStringLiteral("Plain bold and italic\nBraces { } and \\ slash, café, €uro")
+        << QStringList{"<b>bold</b>", "<i>italic</i>"};
+    QTest::newRow("unicode fallback skipped") << QByteArray("{\\rtf1 caf\\u233e\\uc2 \\u8364EUR}")
+                                              << QStringLiteral("café€R") << QStringList();
+    QTest::newRow("unicode fallback ends at its group")
+        << QByteArray("{\\rtf1 {\\u233}X{\\b\\u233}Y}") << QStringLiteral("éXéY")
+        << QStringList{"<b>é</b>Y"};
+    // Binary data of any bytes, braces and backslashes too, inside a picture and alone.
+    static const char binary[] = "{\\rtf1 A{\\pict\\bin4 }QQ{}B\\bin3 x\0{C}";
+    QTest::newRow("binary data skipped")
+        << QByteArray(binary, sizeof binary - 1) << QStringLiteral("ABC") << QStringList();
+}
+
 void TestConventions::rtfReader() {
-    const QByteArray rtf =
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
-        "{\\*\\generator Writer;}\\f0\\fs20 Plain {\\b bold} and {\\i italic}"
-        "\\par Braces \\{ \\} and \\\\ slash, caf\\'e9, \\u8364?uro\\par}";
-    const QString html = RtfToHtml(rtf);
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QStringList, html);
+    const QString shown = RtfToHtml(rtf);
     QTextDocument doc;
-    doc.setHtml(html);
-    const QString text = doc.toPlainText();
-    QCOMPARE(text, QStringLiteral("Plain bold and italic\nBraces { } and \\ slash, café, €uro"));
-    QVERIFY(html.contains("<b>bold</b>"));
-    QVERIFY(html.contains("<i>italic</i>"));
-    QVERIFY(!text.contains("Arial"));
-    QVERIFY(!text.contains("Writer"));
-    QVERIFY(!text.contains("fs20"));
+    doc.setHtml(shown);
+    QCOMPARE(doc.toPlainText(), text);
+    for (const QString& piece : html) {
+        QVERIFY2(shown.contains(piece), qPrintable(shown));
+    }
 }
 
 void TestConventions::registryValue_data() {
@@ -312,11 +425,12 @@ void TestConventions::registryValue() {
     QFETCH(QString, expected);
     GuiFixture f;
     f.tk.keyValues[KeyName(KeyRoot::LocalMachine, "Software\\Tools", "Path")] = stored;
-    QCOMPARE(ReadRegistryValue("Software\\Tools", "Path", false, false, false, false, true, false,
-                               false, backslash),
+    QCOMPARE(ReadRegistryValue(KeyRoot::LocalMachine, "Software\\Tools", "Path", backslash),
              expected);
-    QCOMPARE(ReadRegistryValue("Software\\Missing", "Path", false, false, false, false, true, false,
-                               false, backslash),
+    QCOMPARE(ReadRegistryValue(KeyRoot::LocalMachine, "Software\\Missing", "Path", backslash),
+             QString());
+    // The same key under another root is another value.
+    QCOMPARE(ReadRegistryValue(KeyRoot::CurrentUser, "Software\\Tools", "Path", backslash),
              QString());
 }
 

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -35,6 +38,108 @@ QStringList logLines(const TempAppFolder& folder) {
 const QString Rule = "%" + QString(51, '-') + "%";
 const QString Frame = "%" + QString(51, ' ') + "%";
 
+// Another program holding the database file: an exclusive transaction on a connection of
+// its own keeps every other connection from reading until it is released.
+class FileHolder {
+  public:
+    explicit FileHolder(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(path);
+        if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+            qFatal("cannot hold the database file");
+        }
+    }
+    ~FileHolder() {
+        release();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    void release() {
+        QSqlDatabase db = QSqlDatabase::database(Name, false);
+        if (db.isOpen()) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+
+  private:
+    static constexpr const char* Name = "holder";
+};
+
+// Watches the splash while it is up, from the outside: every value its bar takes, with the
+// window, its texts and the main window as they stand at that moment. The fast clock never
+// lets a pause run events, so the bar's own signal is the one moment to look.
+class SplashWatch : public QObject {
+  public:
+    explicit SplashWatch(ScriptedToolkit* toolkit) : toolkit_(toolkit) {
+        qApp->installEventFilter(this);
+    }
+    ~SplashWatch() override { qApp->removeEventFilter(this); }
+
+    struct Step {
+        int value;
+        int maximum;
+        bool shown; // the splash and its bar
+        bool mainShown;
+        QString title, owner, version;
+        QDateTime clock;
+    };
+    QList<Step> steps;
+    int mainShows = 0;
+    bool splashUpWhenMainShowed = false;
+
+    QList<int> values() const {
+        QList<int> out;
+        for (const Step& step : steps) {
+            out << step.value;
+        }
+        return out;
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Show) {
+            return false;
+        }
+        if (auto* splash = qobject_cast<frmSplash*>(object); splash && splash != splash_) {
+            splash_ = splash;
+            connect(splash->prgBar, &QProgressBar::valueChanged, this, [this, splash](int value) {
+                steps.append({value, splash->prgBar->maximum(),
+                              splash->isVisible() && splash->prgBar->isVisible(),
+                              MainWindow() && MainWindow()->isVisible(), splash->windowTitle(),
+                              splash->lblOwner->text(), splash->lblVersion->text(),
+                              toolkit_->Now()});
+            });
+        } else if (object == MainWindow()) {
+            ++mainShows;
+            splashUpWhenMainShowed = splash_ && splash_->isVisible();
+        }
+        return false;
+    }
+
+  private:
+    ScriptedToolkit* toolkit_;
+    QPointer<frmSplash> splash_;
+};
+
+// Hides the first-run profile window should it appear, so that a test which must not see
+// it fails instead of waiting on it for ever.
+class FirstRunWatch {
+  public:
+    FirstRunWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (frmAddConfig* window = frmAddConfig::Instance(); window && window->isVisible()) {
+                seen = true;
+                window->hide();
+            }
+        });
+        timer_.start(20);
+    }
+    bool seen = false;
+
+  private:
+    QTimer timer_;
+};
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -42,6 +147,8 @@ class TestStartup : public QObject {
 
   private slots:
     void missingDatabaseEndsWithItsMessageAndNoLog();
+    void busyDatabaseEndsWithoutAskingForAProfile();
+    void databaseFreedDuringTheRetriesLetsStartUpGoOn();
     void startsIntoTheMainWindow();
     void unexpectedFailureIsLogged();
     void sundayPurgesTheLog_data();
@@ -76,10 +183,61 @@ void TestStartup::missingDatabaseEndsWithItsMessageAndNoLog() {
     QVERIFY(!QFile::exists(f.folder.databasePath())); // not recreated empty
 }
 
+// A failed profile query is not an empty profile table: the first-run window would store
+// a second profile. Start-up retries for a few seconds, then says the file is busy.
+void TestStartup::busyDatabaseEndsWithoutAskingForAProfile() {
+    GuiFixture f;
+    f.addProfile();
+    f.tk.fastClock = true;
+    FileHolder holder(f.folder.databasePath());
+    FirstRunWatch watch;
+    f.tk.answer(Answer::Ok);
+    QVERIFY(!StartUp());
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral(" CRITICAL ERROR - DATABASE BUSY"));
+    QCOMPARE(boxes[0].text, QStringLiteral("The database is in use by another program.\r\n\r\n"
+                                           "Close the other program and start Tillora again. "));
+    QCOMPARE(boxes[0].icon, Icon::Critical);
+    QCOMPARE(boxes[0].buttons, Buttons::Ok);
+    QVERIFY(!watch.seen);
+    QVERIFY(ShutDownRequested());
+    QCOMPARE(f.tk.endedWith, QList<int>{0});
+    QVERIFY(!MainWindow());
+    QVERIFY(app::strOwnerName.isEmpty());
+    holder.release();
+    QCOMPARE(f.folder.rows("SELECT FullName FROM tblConfig"),
+             (QVector<QVariantList>{{QStringLiteral("Ann Grower")}}));
+}
+
+void TestStartup::databaseFreedDuringTheRetriesLetsStartUpGoOn() {
+    GuiFixture f;
+    f.addProfile();
+    f.tk.fastClock = true;
+    FileHolder holder(f.folder.databasePath());
+    // Nothing before the profile check lets events run: the first chance this timer gets
+    // is the pause after the first, refused, attempt.
+    bool releasedBeforeTheProfileWasRead = false;
+    QTimer::singleShot(0, [&] {
+        releasedBeforeTheProfileWasRead = app::strOwnerName.isEmpty() && !MainWindow();
+        holder.release();
+    });
+    FirstRunWatch watch;
+    QVERIFY(StartUp());
+    QVERIFY(releasedBeforeTheProfileWasRead);
+    QVERIFY(f.tk.shown().isEmpty());
+    QVERIFY(!watch.seen);
+    QVERIFY(f.tk.endedWith.isEmpty());
+    QCOMPARE(app::strOwnerName, QStringLiteral("Ann Grower"));
+    QVERIFY(MainWindow() && MainWindow()->isVisible());
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig").toInt(), 1);
+}
+
 void TestStartup::startsIntoTheMainWindow() {
     GuiFixture f;
     f.addProfile();
     f.tk.fastClock = true;
+    SplashWatch watch(&f.tk);
     QApplication::clipboard()->setText("left over");
     QVERIFY(StartUp());
     QVERIFY(QApplication::clipboard()->text().isEmpty());
@@ -89,10 +247,15 @@ void TestStartup::startsIntoTheMainWindow() {
     QCOMPARE(app::strOwnerName, QStringLiteral("Ann Grower"));
     QVERIFY(f.tk.shown().isEmpty());
     QVERIFY(f.tk.endedWith.isEmpty());
-    // The splash is gone before the main window shows.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        QVERIFY(!qobject_cast<frmSplash*>(w) || !w->isVisible());
+    // The splash ran its bar while the main window was still hidden, and was gone before
+    // the main window showed.
+    QCOMPARE(watch.values(), (QList<int>{0, 2, 4, 6, 8, 10, 12, 14, 16}));
+    for (const SplashWatch::Step& step : watch.steps) {
+        QVERIFY(step.shown);
+        QVERIFY(!step.mainShown);
     }
+    QCOMPARE(watch.mainShows, 1);
+    QVERIFY(!watch.splashUpWhenMainShowed);
 }
 
 void TestStartup::unexpectedFailureIsLogged() {
@@ -161,40 +324,55 @@ void TestStartup::sundayPurgesTheLog() {
 
 void TestStartup::pauseWaitsWholeSeconds_data() {
     QTest::addColumn<int>("seconds");
-    QTest::addColumn<int>("minMs");
-    QTest::addColumn<int>("maxMs");
-    QTest::newRow("0") << 0 << 0 << 1000;
-    QTest::newRow("2") << 2 << 2000 << 3000;
+    QTest::addColumn<bool>("eventsRun");
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("1") << 1 << true;
+    QTest::newRow("2") << 2 << true;
 }
 
+// On the scripted fast clock every reading is one second after the one before, so a pause
+// that started at reading `start` ends at the first reading more than `seconds` whole
+// seconds later: before + 1 is its first reading, after - 1 its last.
 void TestStartup::pauseWaitsWholeSeconds() {
     QFETCH(int, seconds);
-    QFETCH(int, minMs);
-    QFETCH(int, maxMs);
+    QFETCH(bool, eventsRun);
     GuiFixture f;
-    // Start just after a second boundary so the measured span is the whole wait.
-    const qint64 second = QDateTime::currentSecsSinceEpoch();
-    while (QDateTime::currentSecsSinceEpoch() == second) {
-    }
-    QElapsedTimer timer;
-    timer.start();
+    f.tk.fastClock = true;
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    const QDateTime before = f.tk.Now();
     QVERIFY(Pause(seconds));
-    const qint64 ms = timer.elapsed();
-    // A little room above the limit for a busy machine.
-    QVERIFY2(ms >= minMs && ms <= maxMs + 250, qPrintable(QString::number(ms)));
+    const QDateTime after = f.tk.Now();
+    const qint64 waited = before.addSecs(1).secsTo(after.addSecs(-1));
+    QCOMPARE(waited, seconds + 1);
+    // While it waits, the window system's events run.
+    QCOMPARE(ran, eventsRun);
 }
 
 void TestStartup::splashRunsItsBarToTheEnd() {
     GuiFixture f;
     f.tk.fastClock = true;
     app::strOwnerName = "Ann Grower";
-    frmSplash splash;
-    splash.Load();
-    QCOMPARE(splash.prgBar->value(), 16);
-    QCOMPARE(splash.prgBar->maximum(), 16);
-    QCOMPARE(splash.lblOwner->text(), QStringLiteral("Ann Grower"));
-    QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version 2.2.1"));
-    QCOMPARE(splash.windowTitle(), QStringLiteral("Initializing the database, please wait..."));
+    SplashWatch watch(&f.tk);
+    {
+        frmSplash splash;
+        splash.Load();
+    }
+    // Seen while it was up: the bar's every value, the window and its bar shown at each.
+    QCOMPARE(watch.values(), (QList<int>{0, 2, 4, 6, 8, 10, 12, 14, 16}));
+    for (const SplashWatch::Step& step : watch.steps) {
+        QVERIFY2(step.shown, qPrintable(QString::number(step.value)));
+        QCOMPARE(step.maximum, 16);
+        QCOMPARE(step.title, QStringLiteral("Initializing the database, please wait..."));
+        QCOMPARE(step.owner, QStringLiteral("Ann Grower"));
+        QCOMPARE(step.version, QStringLiteral("Version 2.2.1"));
+    }
+    // A pause follows each of the first eight values: the clock passes a second of its own
+    // besides the one our reading takes.
+    for (int i = 1; i < watch.steps.size(); ++i) {
+        QVERIFY2(watch.steps[i - 1].clock.secsTo(watch.steps[i].clock) > 1,
+                 qPrintable(QString::number(watch.steps[i].value)));
+    }
 }
 
 void TestStartup::caption_data() {
