@@ -402,9 +402,6 @@ QWidget* RecordForm::CreateField(const Field& f) {
         if (f.limit > 0) {
             notes->setLimit(f.limit);
         }
-        QFont bold = notes->font();
-        bold.setBold(true);
-        notes->setFont(bold);
         notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         widget = notes;
         break;
@@ -439,6 +436,11 @@ QWidget* RecordForm::CreateField(const Field& f) {
     }
     if (!f.tip.isEmpty()) {
         widget->setToolTip(f.tip);
+    }
+    if (f.bold) {
+        QFont bold = widget->font();
+        bold.setBold(true);
+        widget->setFont(bold);
     }
     if (f.width > 0) {
         widget->setFixedWidth(f.width);

@@ -56,6 +56,7 @@ class RecordForm : public QWidget {
         int column = -1;     // record list column it is taken from
         QString source{};    // record set column it is loaded from
         QStringList items{}; // a combo box's list; the first is selected
+        bool bold = false;   // its text in bold
     };
 
     // One of the window's buttons.

@@ -2,10 +2,12 @@
 #include "frmabout.h"
 #include "frmaddconfig.h"
 #include "frmaddcrop.h"
+#include "frmaddequip.h"
 #include "frmmain.h"
 #include "frmsplash.h"
 #include "frmupdateconfig.h"
 #include "frmupdatecrop.h"
+#include "frmupdateequip.h"
 #include "guifixture.h"
 #include "helpwindow.h"
 #include "modglobal.h"
@@ -43,6 +45,17 @@ int main(int argc, char** argv) {
              1234.5 * i, 30.25, 12, 80, 5.5, "2026-04-0" + QString::number(i % 9 + 1),
              "Local Co-Op", "Sunny", 68, "Fahrenheit", "North field, by the fence",
              i % 3 ? QVariant(40.5) : QVariant(), i % 3 ? "Bushels" : ""});
+    }
+    const char* kinds[] = {"Hand Tool", "Power Tool", "Vehicle", "Mechanical"};
+    for (int i = 1; i <= 9; ++i) {
+        f.folder.exec("INSERT INTO tblEquip (EquipID,EquipType,EquipName,Supplier,BuyDate,Cost,"
+                      "CurrentValue,Description,Serial,Model,Location) VALUES "
+                      "(?,?,?,?,?,?,?,?,?,?,?)",
+                      {QString("E-%1").arg(i), kinds[i % 4],
+                       i % 2 ? "Walk-behind tiller" : "Pruner", "Acme Seeds",
+                       "2024-0" + QString::number(i) + "-15", 899.5 * i, 450.0 * i,
+                       "Tines replaced last spring", "TL-" + QString::number(1000 + i), "RT-20",
+                       "Tool shed"});
     }
     auto save = [&](QWidget* w, const QString& name) { w->grab().save(out + "/" + name + ".png"); };
     {
@@ -95,6 +108,20 @@ int main(int argc, char** argv) {
     upd->lvCrop()->setCurrentIndex(upd->lvCrop()->Model()->index(1, 0));
     emit upd->lvCrop()->ItemTaken();
     save(upd->parentWidget(), "updatecrop");
+    auto* addEquip = qobject_cast<frmAddEquip*>(OpenAddEquip(&main));
+    addEquip->cboBox(0)->setEditText("Power Tool");
+    addEquip->txtBox(0)->setText("Cordless drill");
+    addEquip->txtBox(1)->setText("$189.99");
+    addEquip->txtBox(2)->setText("$120.00");
+    addEquip->Notes()->setPlainText("Two batteries and the charger.");
+    addEquip->txtBox(4)->setText("CD-20-4471");
+    addEquip->txtBox(5)->setText("CD20");
+    addEquip->txtBox(6)->setText("Workshop, top shelf");
+    save(addEquip->parentWidget(), "addequip");
+    auto* updEquip = qobject_cast<frmUpdateEquip*>(OpenUpdateEquip(&main));
+    updEquip->lvEquip()->setCurrentIndex(updEquip->lvEquip()->Model()->index(2, 0));
+    emit updEquip->lvEquip()->ItemTaken();
+    save(updEquip->parentWidget(), "updateequip");
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
     save(&main, "main-children");
