@@ -9,3 +9,5 @@ QWidget* OpenUpdateCrop(frmMain* main);
 QWidget* OpenUpdateConfig(frmMain* main);
 QWidget* OpenAddEquip(frmMain* main);
 QWidget* OpenUpdateEquip(frmMain* main);
+QWidget* OpenAddVendor(frmMain* main);
+QWidget* OpenUpdateVendor(frmMain* main);

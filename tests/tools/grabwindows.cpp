@@ -3,11 +3,13 @@
 #include "frmaddconfig.h"
 #include "frmaddcrop.h"
 #include "frmaddequip.h"
+#include "frmaddvendor.h"
 #include "frmmain.h"
 #include "frmsplash.h"
 #include "frmupdateconfig.h"
 #include "frmupdatecrop.h"
 #include "frmupdateequip.h"
+#include "frmupdatevendor.h"
 #include "guifixture.h"
 #include "helpwindow.h"
 #include "modglobal.h"
@@ -35,7 +37,10 @@ int main(int argc, char** argv) {
     }
     f.addProfile("Ann Grower");
     app::strOwnerName = "Ann Grower";
-    f.folder.exec("INSERT INTO tblVendors (VendorID, Supplier) VALUES ('S-1','Acme Seeds')");
+    f.folder.exec("INSERT INTO tblVendors (VendorID,Supplier,Add1,City,State,Zip,Country,Phone1,"
+                  "Contact,Email,WebURL,Notes) VALUES ('S-1','Acme Seeds','88 Grange Road',"
+                  "'Mapleton','ON','K0A 1A0','CANADA','613-555-0199','Rita Moss',"
+                  "'orders@acme.example','acme.example','Net 30 on account')");
     for (int i = 1; i <= 12; ++i) {
         f.folder.exec(
             "INSERT INTO tblCrops (CropID,CropName,SeedNumber,Qty,Units,SeedCost,FertCost,"
@@ -122,6 +127,27 @@ int main(int argc, char** argv) {
     updEquip->lvEquip()->setCurrentIndex(updEquip->lvEquip()->Model()->index(2, 0));
     emit updEquip->lvEquip()->ItemTaken();
     save(updEquip->parentWidget(), "updateequip");
+    auto* addVendor = qobject_cast<frmAddVendor*>(OpenAddVendor(&main));
+    const QStringList vendor{"Dan's Seed Barn",
+                             "2 Elm Street",
+                             "Box 14",
+                             "Vale",
+                             "Ontario",
+                             "K0A 1A0",
+                             "Canada",
+                             "613-555-0148",
+                             "Dan Ruddy",
+                             "dan@seedbarn.example",
+                             "seedbarn.example/catalogue"};
+    for (int i = 0; i < vendor.size(); ++i) {
+        addVendor->txtBox(i)->setText(vendor[i]);
+    }
+    addVendor->Notes()->setPlainText("Open Saturdays in spring. Delivers over 20 bags.");
+    save(addVendor->parentWidget(), "addvendor");
+    auto* updVendor = qobject_cast<frmUpdateVendor*>(OpenUpdateVendor(&main));
+    updVendor->lvVendors()->setCurrentIndex(updVendor->lvVendors()->Model()->index(0, 0));
+    emit updVendor->lvVendors()->ItemTaken();
+    save(updVendor->parentWidget(), "updatevendor");
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
     save(&main, "main-children");
