@@ -210,7 +210,8 @@ QVector<RecordForm::Field> CropFields(bool update) {
               .minWidth = 340,
               .panel = 1,
               .text = 6,
-              .column = 15});
+              .column = 15,
+              .bold = true});
     return f;
 }
 

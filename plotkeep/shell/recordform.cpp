@@ -402,9 +402,6 @@ QWidget* RecordForm::CreateField(const Field& f) {
         if (f.limit > 0) {
             notes->setLimit(f.limit);
         }
-        QFont bold = notes->font();
-        bold.setBold(true);
-        notes->setFont(bold);
         notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         widget = notes;
         break;
@@ -439,6 +436,11 @@ QWidget* RecordForm::CreateField(const Field& f) {
     }
     if (!f.tip.isEmpty()) {
         widget->setToolTip(f.tip);
+    }
+    if (f.bold) {
+        QFont bold = widget->font();
+        bold.setBold(true);
+        widget->setFont(bold);
     }
     if (f.width > 0) {
         widget->setFixedWidth(f.width);
@@ -563,10 +565,12 @@ QWidget* RecordForm::FirstField() const {
 // ---------------------------------------------------------------- update windows
 
 void RecordForm::UseRecordList(ListView* list, const QVector<ListColumn>& columns,
-                               const std::function<sowery::RecordsetPtr()>& load) {
+                               const std::function<sowery::RecordsetPtr()>& load,
+                               const QString& unreadable) {
     list_ = list;
     columns_ = columns;
     load_ = load;
+    unreadable_ = unreadable;
     SetListColumns(list_, columns_);
     // The key of the row taken; the update writes to it and nothing else.
     lblID_ = new QLabel(this);
@@ -578,8 +582,17 @@ void RecordForm::UseRecordList(ListView* list, const QVector<ListColumn>& column
 }
 
 void RecordForm::FillList() {
-    if (list_) {
-        FillRecordList(list_, columns_, load_);
+    if (!list_) {
+        return;
+    }
+    bool read = true;
+    FillRecordList(list_, columns_, [this, &read] {
+        sowery::RecordsetPtr rows = load_();
+        read = rows != nullptr;
+        return rows;
+    });
+    if (!read && !unreadable_.isEmpty()) {
+        tk().MsgBox(unreadable_, Buttons::Ok, Icon::None);
     }
 }
 

@@ -56,6 +56,7 @@ class RecordForm : public QWidget {
         int column = -1;     // record list column it is taken from
         QString source{};    // record set column it is loaded from
         QStringList items{}; // a combo box's list; the first is selected
+        bool bold = false;   // its text in bold
     };
 
     // One of the window's buttons.
@@ -158,9 +159,11 @@ class RecordForm : public QWidget {
     // and eXit. Call once, before Arrange.
     void Build(const QVector<Field>& fields, const QVector<Action>& actions);
     // Makes this an update window: the record list with its columns and loader, the
-    // hidden key, taking a row by click or Enter, the column sort.
+    // hidden key, taking a row by click or Enter, the column sort. With `unreadable`, a
+    // loader that gives no record set at all shows that text in a plain box.
     void UseRecordList(ListView* list, const QVector<ListColumn>& columns,
-                       const std::function<sowery::RecordsetPtr()>& load);
+                       const std::function<sowery::RecordsetPtr()>& load,
+                       const QString& unreadable = QString());
     // The grid of one window column: captions left of their fields.
     QGridLayout* Panel(int panel);
     // Lays the window out: heading, the record list, the given columns side by side,
@@ -230,6 +233,7 @@ class RecordForm : public QWidget {
     ListView* list_ = nullptr;
     QVector<ListColumn> columns_;
     std::function<sowery::RecordsetPtr()> load_;
+    QString unreadable_;
     QLabel* lblID_ = nullptr;
 };
 

@@ -7,3 +7,7 @@ class QWidget;
 QWidget* OpenAddCrop(frmMain* main);
 QWidget* OpenUpdateCrop(frmMain* main);
 QWidget* OpenUpdateConfig(frmMain* main);
+QWidget* OpenAddEquip(frmMain* main);
+QWidget* OpenUpdateEquip(frmMain* main);
+QWidget* OpenAddVendor(frmMain* main);
+QWidget* OpenUpdateVendor(frmMain* main);

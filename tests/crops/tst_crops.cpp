@@ -59,15 +59,6 @@ struct CropFixture : GuiFixture {
     frmMain main;
 };
 
-void clearAndType(QWidget* w, const QString& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        line->clear();
-    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        combo->clearEditText();
-    }
-    QTest::keyClicks(w, text);
-}
-
 // Fills an Add Crop window with a valid planting.
 void fillValid(CropForm* w) {
     clearAndType(w->txtBox(0), "Sweet Corn");
@@ -594,16 +585,6 @@ CropForm* openWindow(CropFixture& f, bool update) {
         QTest::keyClick(w->lvCrop(), Qt::Key_Return);
     }
     return w;
-}
-
-// The label whose buddy is `field`, if any.
-QLabel* captionOf(QWidget* window, QWidget* field) {
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->buddy() == field) {
-            return label;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace

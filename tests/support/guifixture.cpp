@@ -2,9 +2,12 @@
 
 #include "frmaddconfig.h"
 #include "frmmain.h"
+#include "listview.h"
 #include "modglobal.h"
+#include "textbox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QtTest>
 
@@ -61,4 +64,30 @@ void OnFirstRun(const std::function<void(frmAddConfig*)>& fill) {
             window->hide();
         }
     });
+}
+
+void clearAndType(QWidget* w, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->clear();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->clearEditText();
+    } else if (auto* notes = qobject_cast<NotesBox*>(w)) {
+        notes->clear();
+    }
+    QTest::keyClicks(w, text);
+}
+
+QLabel* captionOf(QWidget* window, QWidget* field) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == field) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+void takeRow(ListView* list, int row) {
+    list->setFocus();
+    list->setCurrentIndex(list->Model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
 }

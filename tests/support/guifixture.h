@@ -35,5 +35,14 @@ void OnFirstRun(const std::function<void(frmAddConfig*)>& fill);
     T* var = (parent) ? (parent)->findChild<T*>(name) : nullptr;                                   \
     QVERIFY2(var, qPrintable(QStringLiteral("no widget named ") + (name)))
 
+// Empties a text box, notes box or combo box's text, then types `text` into it.
+void clearAndType(QWidget* w, const QString& text);
+// The label whose buddy is `field`, if any.
+class QLabel;
+QLabel* captionOf(QWidget* window, QWidget* field);
+class ListView;
+// Takes a list's row as the user would: highlight it, then Enter in the list.
+void takeRow(ListView* list, int row);
+
 // Types text into a widget as the user would, then presses Enter when asked.
 void typeInto(QWidget* widget, const QString& text, bool enter = false);

@@ -2,10 +2,14 @@
 #include "frmabout.h"
 #include "frmaddconfig.h"
 #include "frmaddcrop.h"
+#include "frmaddequip.h"
+#include "frmaddvendor.h"
 #include "frmmain.h"
 #include "frmsplash.h"
 #include "frmupdateconfig.h"
 #include "frmupdatecrop.h"
+#include "frmupdateequip.h"
+#include "frmupdatevendor.h"
 #include "guifixture.h"
 #include "helpwindow.h"
 #include "modglobal.h"
@@ -33,7 +37,10 @@ int main(int argc, char** argv) {
     }
     f.addProfile("Ann Grower");
     app::strOwnerName = "Ann Grower";
-    f.folder.exec("INSERT INTO tblVendors (VendorID, Supplier) VALUES ('S-1','Acme Seeds')");
+    f.folder.exec("INSERT INTO tblVendors (VendorID,Supplier,Add1,City,State,Zip,Country,Phone1,"
+                  "Contact,Email,WebURL,Notes) VALUES ('S-1','Acme Seeds','88 Grange Road',"
+                  "'Mapleton','ON','K0A 1A0','CANADA','613-555-0199','Rita Moss',"
+                  "'orders@acme.example','acme.example','Net 30 on account')");
     for (int i = 1; i <= 12; ++i) {
         f.folder.exec(
             "INSERT INTO tblCrops (CropID,CropName,SeedNumber,Qty,Units,SeedCost,FertCost,"
@@ -43,6 +50,17 @@ int main(int argc, char** argv) {
              1234.5 * i, 30.25, 12, 80, 5.5, "2026-04-0" + QString::number(i % 9 + 1),
              "Local Co-Op", "Sunny", 68, "Fahrenheit", "North field, by the fence",
              i % 3 ? QVariant(40.5) : QVariant(), i % 3 ? "Bushels" : ""});
+    }
+    const char* kinds[] = {"Hand Tool", "Power Tool", "Vehicle", "Mechanical"};
+    for (int i = 1; i <= 9; ++i) {
+        f.folder.exec("INSERT INTO tblEquip (EquipID,EquipType,EquipName,Supplier,BuyDate,Cost,"
+                      "CurrentValue,Description,Serial,Model,Location) VALUES "
+                      "(?,?,?,?,?,?,?,?,?,?,?)",
+                      {QString("E-%1").arg(i), kinds[i % 4],
+                       i % 2 ? "Walk-behind tiller" : "Pruner", "Acme Seeds",
+                       "2024-0" + QString::number(i) + "-15", 899.5 * i, 450.0 * i,
+                       "Tines replaced last spring", "TL-" + QString::number(1000 + i), "RT-20",
+                       "Tool shed"});
     }
     auto save = [&](QWidget* w, const QString& name) { w->grab().save(out + "/" + name + ".png"); };
     {
@@ -95,6 +113,41 @@ int main(int argc, char** argv) {
     upd->lvCrop()->setCurrentIndex(upd->lvCrop()->Model()->index(1, 0));
     emit upd->lvCrop()->ItemTaken();
     save(upd->parentWidget(), "updatecrop");
+    auto* addEquip = qobject_cast<frmAddEquip*>(OpenAddEquip(&main));
+    addEquip->cboBox(0)->setEditText("Power Tool");
+    addEquip->txtBox(0)->setText("Cordless drill");
+    addEquip->txtBox(1)->setText("$189.99");
+    addEquip->txtBox(2)->setText("$120.00");
+    addEquip->Notes()->setPlainText("Two batteries and the charger.");
+    addEquip->txtBox(4)->setText("CD-20-4471");
+    addEquip->txtBox(5)->setText("CD20");
+    addEquip->txtBox(6)->setText("Workshop, top shelf");
+    save(addEquip->parentWidget(), "addequip");
+    auto* updEquip = qobject_cast<frmUpdateEquip*>(OpenUpdateEquip(&main));
+    updEquip->lvEquip()->setCurrentIndex(updEquip->lvEquip()->Model()->index(2, 0));
+    emit updEquip->lvEquip()->ItemTaken();
+    save(updEquip->parentWidget(), "updateequip");
+    auto* addVendor = qobject_cast<frmAddVendor*>(OpenAddVendor(&main));
+    const QStringList vendor{"Dan's Seed Barn",
+                             "2 Elm Street",
+                             "Box 14",
+                             "Vale",
+                             "Ontario",
+                             "K0A 1A0",
+                             "Canada",
+                             "613-555-0148",
+                             "Dan Ruddy",
+                             "dan@seedbarn.example",
+                             "seedbarn.example/catalogue"};
+    for (int i = 0; i < vendor.size(); ++i) {
+        addVendor->txtBox(i)->setText(vendor[i]);
+    }
+    addVendor->Notes()->setPlainText("Open Saturdays in spring. Delivers over 20 bags.");
+    save(addVendor->parentWidget(), "addvendor");
+    auto* updVendor = qobject_cast<frmUpdateVendor*>(OpenUpdateVendor(&main));
+    updVendor->lvVendors()->setCurrentIndex(updVendor->lvVendors()->Model()->index(0, 0));
+    emit updVendor->lvVendors()->ItemTaken();
+    save(updVendor->parentWidget(), "updatevendor");
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
     save(&main, "main-children");

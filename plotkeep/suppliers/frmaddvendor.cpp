@@ -1,0 +1,32 @@
+#include "frmaddvendor.h"
+
+#include "frmmain.h"
+#include "modglobal.h"
+#include "windows.h"
+
+#include <QPushButton>
+
+QWidget* OpenAddVendor(frmMain* main) {
+    return main->OpenChild(QStringLiteral("frmAddVendor"), [] { return new frmAddVendor(); });
+}
+
+frmAddVendor::frmAddVendor(QWidget* parent) : VendorForm(false, parent) {
+    setObjectName(QStringLiteral("frmAddVendor"));
+    Frame(QStringLiteral(".1   Add Supplier"), QStringLiteral("Add Supplier Record"));
+    ArrangeVendor();
+    connect(cmdSave(), &QPushButton::clicked, this, &frmAddVendor::Save);
+}
+
+void frmAddVendor::Save() {
+    TrimTextControls(this);
+    Busy(true);
+    if (!RunChecks(Checks())) {
+        return;
+    }
+    Record record = TakeFields(14, 0);
+    const bool saved = AddWithNewKey(
+        record, 12, Key, [](const Record& r) { return SharedPlow().AddVendor(r.strText); });
+    Finish(saved, {QStringLiteral("Vendor record was not saved! "),
+                   QStringLiteral("Vendor record saved! "),
+                   QStringLiteral("Do you want to add another vendor record? ")});
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "vendorform.h"
+
+// Lists every supplier; the one taken can be corrected and written back.
+class frmUpdateVendor : public VendorForm {
+    Q_OBJECT
+  public:
+    explicit frmUpdateVendor(QWidget* parent = nullptr);
+    ListView* lvVendors() const { return RecordList(); }
+
+  private:
+    void Update();
+};

@@ -1,0 +1,87 @@
+#include "vendorform.h"
+
+#include <QGridLayout>
+
+namespace {
+
+using C = RecordForm::Case;
+
+// Text elements 0 to 11 in box order (12 the key). State, postal code and country go to
+// the library in upper case, email and web address in lower case; the boxes keep what was
+// typed. List columns 1 to 12 in the same order.
+QVector<RecordForm::Field> VendorFields() {
+    struct Box {
+        const char* caption;
+        int width;
+        int panel;
+        C textCase;
+    };
+    const Box boxes[11] = {
+        {" Supplier Name", 0, 0, C::AsTyped},  {" Address", 0, 0, C::AsTyped},
+        {" Address", 0, 0, C::AsTyped},        {" City", 0, 0, C::AsTyped},
+        {" State / Province", 0, 0, C::Upper}, {" Postal Code", 130, 0, C::Upper},
+        {" Country", 0, 1, C::Upper},          {" Telephone", 160, 1, C::AsTyped},
+        {" Contact Name", 0, 1, C::AsTyped},   {" Email", 0, 1, C::Lower},
+        {" Web Site URL", 0, 1, C::Lower},
+    };
+    QVector<RecordForm::Field> fields;
+    for (int i = 0; i < 11; ++i) {
+        fields.append({.name = QStringLiteral("txtBox(%1)").arg(i),
+                       .caption = QString::fromLatin1(boxes[i].caption),
+                       .limit = 75,
+                       .width = boxes[i].width,
+                       .minWidth = boxes[i].width ? 0 : 250,
+                       .panel = boxes[i].panel,
+                       .next = QStringLiteral("txtBox(%1)").arg(i + 1),
+                       .select = true,
+                       .text = i,
+                       .textCase = boxes[i].textCase,
+                       .column = i + 1});
+    }
+    // Enter in Notes starts a new line.
+    fields.append({.name = "txtBox(11)",
+                   .kind = RecordForm::Kind::Notes,
+                   .caption = " Notes",
+                   .limit = 254,
+                   .minWidth = 600,
+                   .panel = 2,
+                   .text = 11,
+                   .column = 12,
+                   .bold = true});
+    return fields;
+}
+
+} // namespace
+
+const RecordForm::KeyRule VendorForm::Key{QStringLiteral("S-"), QStringLiteral("NewVendorID"),
+                                          &sowery::Plow::FetchVendorID};
+
+VendorForm::VendorForm(bool update, QWidget* parent) : RecordForm(parent) {
+    setFont(QFont(QStringLiteral("Arial"), 10));
+    Build(VendorFields(), {{update ? QStringLiteral("cmdUpdate") : QStringLiteral("cmdSave"),
+                            update ? QStringLiteral("&Update") : QStringLiteral("&Save")},
+                           {QStringLiteral("cmdClear"), QStringLiteral("&Clear")},
+                           {QStringLiteral("cmdExit"), QStringLiteral("e&Xit")}});
+    Notes()->setMinimumHeight(80);
+}
+
+void VendorForm::ArrangeVendor() {
+    // Notes run under both columns of boxes.
+    auto* grid = new QGridLayout;
+    grid->addLayout(Panel(0), 0, 0);
+    grid->addLayout(Panel(1), 0, 1);
+    grid->addLayout(Panel(2), 1, 0, 1, 2);
+    Arrange({grid});
+}
+
+const QVector<RecordForm::Check>& VendorForm::Checks() {
+    using T = Test;
+    static const QVector<Check> checks{
+        {T::Missing, "txtBox(0)", "Enter Supplier Name before saving! "},
+        {T::Missing, "txtBox(1)", "Enter main addresse before saving! "},
+        {T::Missing, "txtBox(3)", "Enter City Name before saving! "},
+        {T::Missing, "txtBox(4)", "Enter State / Province before saving! "},
+        {T::Missing, "txtBox(8)", "Enter Contact Name before saving! "},
+    };
+    return checks;
+}
