@@ -44,6 +44,26 @@ bool IsEditingKeyOfTheMenus(const QKeyEvent* key) {
     return key->matches(QKeySequence::Cut) || key->matches(QKeySequence::SelectAll);
 }
 
+// The window whose keys come before the menus: the active child of the main window, or the
+// active window of its own (a dialog, a preview). Null while a menu is open or when the main
+// window has no active child.
+QWidget* KeyOwner() {
+    if (QApplication::activePopupWidget()) {
+        return nullptr; // an open menu takes its own letters
+    }
+    QWidget* active = QApplication::activeWindow();
+    auto* main = qobject_cast<QMainWindow*>(active);
+    auto* area = main ? qobject_cast<QMdiArea*>(main->centralWidget()) : nullptr;
+    if (!area) {
+        return active;
+    }
+    QMdiSubWindow* sub = area->activeSubWindow();
+    if (!sub || sub->isMinimized() || !sub->widget() || !sub->widget()->isVisible()) {
+        return nullptr;
+    }
+    return sub->widget();
+}
+
 // A control that Alt+letter reaches, and the widget that takes the key: the button itself,
 // or a label's buddy.
 struct Access {
@@ -193,23 +213,6 @@ void InstallKeyRules() {
     }
     installed = new KeyRules(qApp);
     qApp->installEventFilter(installed);
-}
-
-QWidget* KeyOwner() {
-    if (QApplication::activePopupWidget()) {
-        return nullptr; // an open menu takes its own letters
-    }
-    QWidget* active = QApplication::activeWindow();
-    auto* main = qobject_cast<QMainWindow*>(active);
-    auto* area = main ? qobject_cast<QMdiArea*>(main->centralWidget()) : nullptr;
-    if (!area) {
-        return active;
-    }
-    QMdiSubWindow* sub = area->activeSubWindow();
-    if (!sub || sub->isMinimized() || !sub->widget() || !sub->widget()->isVisible()) {
-        return nullptr;
-    }
-    return sub->widget();
 }
 
 void NameForAccessibility(QWidget* window) {

@@ -12,11 +12,6 @@ class QWidget;
 // without code of its own.
 void InstallKeyRules();
 
-// The window whose keys come before the menus: the active child of the main window, or the
-// active window of its own (a dialog, a preview). Null while a menu is open or when the main
-// window has no active child.
-QWidget* KeyOwner();
-
 // Gives every button and list of a window an accessible name where it has none: a button
 // its text without the '&', a list its window's heading (or its object name).
 void NameForAccessibility(QWidget* window);
