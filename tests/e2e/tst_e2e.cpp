@@ -18,6 +18,9 @@
 
 #include <functional>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace {
 
 // Every wait is bounded; a key path that does not arrive fails instead of hanging.
@@ -27,6 +30,12 @@ const QString MainTitle = QStringLiteral("Tillora  -  2.2.1   Main Screen Menu  
 const QString BoxTitle = QStringLiteral("Tillora");
 const QString FirstRunTitle = QStringLiteral("Version 2.2.1");
 const QString Menu = QStringLiteral("(menu)");
+
+// The X server, the window manager and the program end with this test even when it is
+// killed (a time-out of the test runner), never left behind on the machine.
+void EndWithThisTest(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
 
 bool waitUntil(const std::function<bool()>& condition, int ms = WaitMs) {
     QDeadlineTimer deadline(ms);
@@ -250,6 +259,9 @@ void TestEndToEnd::initTestCase() {
              sowery::CreateResult::Created);
 
     // The X server picks a free display and writes its number on its standard output.
+    EndWithThisTest(xvfb_);
+    EndWithThisTest(openbox_);
+    EndWithThisTest(program_);
     xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
     xvfb_.setStandardErrorFile(dir_.path() + QStringLiteral("/xvfb.log"));
     xvfb_.start(QStringLiteral("Xvfb"),
