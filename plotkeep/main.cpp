@@ -1,3 +1,4 @@
+#include "keyrules.h"
 #include "modglobal.h"
 #include "modmain.h"
 #include "toolkit.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillora"));
     QApplication::setOrganizationName(QStringLiteral("Quillfen"));
+    InstallKeyRules();
     QtToolkit toolkit;
     SetToolkit(&toolkit);
     ToolkitPrompt prompt;

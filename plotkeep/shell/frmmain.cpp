@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "frmabout.h"
+#include "keyrules.h"
 #include "modglobal.h"
 #include "toolkit.h"
 #include "windows.h"
@@ -49,6 +50,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), area_(new PictureArea(t
     area_->setObjectName(QStringLiteral("mdiArea"));
     area_->setBackground(palette().button());
     setCentralWidget(area_);
+    // The record windows' access keys come before the menu bar's letters.
+    InstallKeyRules();
     BuildMenus();
     Load();
 }
@@ -193,6 +196,7 @@ QWidget* frmMain::OpenChild(const QString& name, const std::function<QWidget*()>
     if (!widget) {
         widget = make();
         widget->setObjectName(name);
+        NameForAccessibility(widget);
         QMdiSubWindow* sub = area_->addSubWindow(
             widget, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -1,0 +1,469 @@
+// The real program under a real X server and window manager, driven by keys alone, as a
+// person at the keyboard would: Xvfb, openbox and xdotool. Keyboard focus, access keys and
+// message boxes only behave for real with a window system; the results are read back from
+// the database the program wrote.
+#include "schema.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+namespace {
+
+// Every wait is bounded; a key path that does not arrive fails instead of hanging.
+constexpr int WaitMs = 15000;
+
+const QString MainTitle = QStringLiteral("Tillora  -  2.2.1   Main Screen Menu  -  Ann Grower");
+const QString BoxTitle = QStringLiteral("Tillora");
+const QString FirstRunTitle = QStringLiteral("Version 2.2.1");
+const QString Menu = QStringLiteral("(menu)");
+
+// The X server, the window manager and the program end with this test even when it is
+// killed (a time-out of the test runner), never left behind on the machine.
+void EndWithThisTest(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+bool waitUntil(const std::function<bool()>& condition, int ms = WaitMs) {
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(40);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+  public:
+    ~TestEndToEnd() override { stopAll(); }
+
+  private slots:
+    void initTestCase();
+    void firstRunByKeys();
+    void menuByAltAndEnterChainAddCrops();
+    void clearAndExitByKeys();
+    void updateCropByAltU();
+    void profileButtonsByKeys();
+    void cutInATextFieldKeepsTheProgram();
+    void ctrlXOutsideTextFieldsEndsTheProgram();
+    void cleanupTestCase() { stopAll(); }
+
+  private:
+    // One tool run to its end within the wait; its standard output.
+    QString tool(const QString& program, const QStringList& arguments, bool* ok = nullptr);
+    void key(const QString& keys);
+    void type(const QString& text);
+    QStringList visibleWindowNames();
+    QString activeWindowName();
+    QString state();
+    [[nodiscard]] bool waitActive(const QString& title, int ms = WaitMs);
+    [[nodiscard]] bool waitGone(const QString& title);
+    // Opens a menu by its access key and chooses its first item (highlighted on opening).
+    [[nodiscard]] bool chooseFirstItem(const QString& altKey);
+    // Waits for the message box, grabs the screen, answers it with `answer` and waits until
+    // the main window has the keyboard again.
+    [[nodiscard]] bool answerBox(const QString& answer, const QString& shotName = QString());
+    void shot(const QString& name);
+    QVector<QVariantList> rows(const QString& sql);
+    void stopAll();
+
+    QTemporaryDir dir_;
+    QString appDir_;
+    QString shotDir_;
+    QProcessEnvironment env_;
+    QProcess xvfb_;
+    QProcess openbox_;
+    QProcess program_;
+    int shots_ = 0;
+};
+
+#define WAIT_OR_FAIL(cond, what)                                                                   \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            shot(QStringLiteral("failed"));                                                        \
+            QFAIL(qPrintable(QStringLiteral(what) + QStringLiteral("; ") + state()));              \
+        }                                                                                          \
+    } while (false)
+
+QString TestEndToEnd::tool(const QString& program, const QStringList& arguments, bool* ok) {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start(program, arguments);
+    const bool finished = p.waitForFinished(WaitMs);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
+    if (ok) {
+        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void TestEndToEnd::key(const QString& keys) {
+    tool(QStringLiteral("xdotool"),
+         QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+             keys.split(QLatin1Char(' ')));
+}
+
+void TestEndToEnd::type(const QString& text) {
+    tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                     QStringLiteral("15"), QStringLiteral("--"), text});
+}
+
+QStringList TestEndToEnd::visibleWindowNames() {
+    const QStringList ids = tool(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--pid"), QString::number(program_.processId())})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // An open menu carries the program's name as a message box does; unlike the box, the
+    // window manager does not handle it (override-redirect).
+    QStringList names;
+    for (const QString& id : ids) {
+        const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        names << (info.contains(QStringLiteral("Override Redirect State: yes"))
+                      ? Menu
+                      : tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id})
+                            .trimmed());
+    }
+    return names;
+}
+
+QString TestEndToEnd::activeWindowName() {
+    return tool(QStringLiteral("xdotool"),
+                {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
+        .trimmed();
+}
+
+QString TestEndToEnd::state() {
+    return QStringLiteral("visible windows: [%1], active: \"%2\"")
+        .arg(visibleWindowNames().join(QStringLiteral(" | ")), activeWindowName());
+}
+
+bool TestEndToEnd::waitActive(const QString& title, int ms) {
+    return waitUntil(
+        [&] { return activeWindowName() == title && !visibleWindowNames().contains(Menu); }, ms);
+}
+
+bool TestEndToEnd::waitGone(const QString& title) {
+    return waitUntil([&] { return !visibleWindowNames().contains(title); });
+}
+
+bool TestEndToEnd::chooseFirstItem(const QString& altKey) {
+    key(altKey);
+    if (!waitUntil([&] { return visibleWindowNames().contains(Menu); })) {
+        return false;
+    }
+    key(QStringLiteral("Return"));
+    // The menu has let the keyboard go; what is typed next reaches the window it opened.
+    return waitUntil([&] { return !visibleWindowNames().contains(Menu); });
+}
+
+bool TestEndToEnd::answerBox(const QString& answer, const QString& shotName) {
+    if (!waitActive(BoxTitle)) {
+        return false;
+    }
+    if (!shotName.isEmpty()) {
+        shot(shotName);
+    }
+    key(answer);
+    return waitGone(BoxTitle) && waitActive(MainTitle);
+}
+
+void TestEndToEnd::shot(const QString& name) {
+    const QString file = QStringLiteral("%1/%2-%3.png")
+                             .arg(shotDir_)
+                             .arg(++shots_, 2, 10, QLatin1Char('0'))
+                             .arg(name);
+    tool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+}
+
+QVector<QVariantList> TestEndToEnd::rows(const QString& sql) {
+    QVector<QVariantList> out;
+    {
+        // A connection of its own for each look, closed at once, so that the program is
+        // never kept from writing.
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e"));
+        db.setDatabaseName(appDir_ + QStringLiteral("/toolshed/harvo.mgr"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) {
+                qWarning("query failed: %s", qPrintable(q.lastError().text()));
+            }
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    row << q.value(i);
+                }
+                out << row;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e2e"));
+    return out;
+}
+
+void TestEndToEnd::stopAll() {
+    for (QProcess* p : {&program_, &openbox_, &xvfb_}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+void TestEndToEnd::initTestCase() {
+    // Installed by scripts/setup.sh; without them this test cannot say anything.
+    for (const char* needed : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
+            QFAIL(qPrintable(QStringLiteral("%1 is not installed (run scripts/setup.sh)")
+                                 .arg(QString::fromLatin1(needed))));
+        }
+    }
+    QVERIFY(dir_.isValid());
+    shotDir_ = QCoreApplication::applicationDirPath() + QStringLiteral("/e2e-shots");
+    QDir(shotDir_).removeRecursively();
+    QDir().mkpath(shotDir_);
+
+    // A copy of the application folder with an empty database of its own, so that the
+    // build's database is never touched and the program starts with the first-run window.
+    appDir_ = dir_.path() + QStringLiteral("/app");
+    QProcess copy;
+    copy.start(QStringLiteral("cp"),
+               {QStringLiteral("-a"), QStringLiteral(TILLORA_APP_DIR), appDir_});
+    QVERIFY(copy.waitForFinished(WaitMs) && copy.exitCode() == 0);
+    QFile::remove(appDir_ + QStringLiteral("/toolshed/harvo.mgr"));
+    QString error;
+    QCOMPARE(sowery::CreateDatabase(appDir_ + QStringLiteral("/toolshed/harvo.mgr"), &error),
+             sowery::CreateResult::Created);
+
+    // The X server picks a free display and writes its number on its standard output.
+    EndWithThisTest(xvfb_);
+    EndWithThisTest(openbox_);
+    EndWithThisTest(program_);
+    xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+    xvfb_.setStandardErrorFile(dir_.path() + QStringLiteral("/xvfb.log"));
+    xvfb_.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp")});
+    QVERIFY2(xvfb_.waitForStarted(WaitMs), "Xvfb did not start");
+    QVERIFY2(waitUntil([&] {
+                 xvfb_.waitForReadyRead(100);
+                 return xvfb_.canReadLine();
+             }),
+             "Xvfb gave no display number");
+    const QString display = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert(QStringLiteral("DISPLAY"), display);
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    openbox_.setProcessEnvironment(env_);
+    openbox_.setStandardOutputFile(QProcess::nullDevice());
+    openbox_.setStandardErrorFile(dir_.path() + QStringLiteral("/openbox.log"));
+    openbox_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY2(openbox_.waitForStarted(WaitMs), "openbox did not start");
+    QVERIFY2(waitUntil([&] {
+                 bool ok = false;
+                 const QString out = tool(
+                     QStringLiteral("xprop"),
+                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &ok);
+                 return ok && out.contains(QStringLiteral("window id"));
+             }),
+             "openbox did not take over the screen");
+    // The pointer rests where no control shows a tooltip over the windows under test.
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("mousemove"), QStringLiteral("1275"), QStringLiteral("1019")});
+
+    program_.setProcessEnvironment(env_);
+    program_.setWorkingDirectory(appDir_);
+    program_.setStandardOutputFile(dir_.path() + QStringLiteral("/program.log"));
+    program_.setStandardErrorFile(dir_.path() + QStringLiteral("/program.log"));
+    program_.start(appDir_ + QStringLiteral("/plotkeep"), {});
+    QVERIFY2(program_.waitForStarted(WaitMs), "the program did not start");
+    WAIT_OR_FAIL(waitActive(FirstRunTitle), "the first-run window did not come up");
+}
+
+// The first-run window by keys: Alt+C empties what was typed, the Enter chain runs through
+// the nine boxes, Alt+S saves, Enter closes the confirmation, and the main window follows.
+void TestEndToEnd::firstRunByKeys() {
+    type(QStringLiteral("Zed"));
+    key(QStringLiteral("alt+c"));
+    for (const char* text : {"Ann", "Grower", "1 Field Road", "", "Marden", "kent", "tn12 9ab",
+                             "uk", "Ann@Example.org"}) {
+        if (*text) {
+            type(QString::fromLatin1(text));
+        }
+        key(QStringLiteral("Return"));
+    }
+    shot(QStringLiteral("first-run-filled"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(waitActive(BoxTitle), "no confirmation after Alt+S");
+    shot(QStringLiteral("first-run-saved"));
+    key(QStringLiteral("Return"));
+    // The splash shows for some seconds between the two.
+    WAIT_OR_FAIL(waitActive(MainTitle, 3 * WaitMs), "the main window did not follow the first run");
+    shot(QStringLiteral("main-window"));
+    const auto profile =
+        rows(QStringLiteral("SELECT FName,LName,Add1,City,State,Zip,Country,Email,FullName "
+                            "FROM tblConfig"));
+    QCOMPARE(profile.size(), 1);
+    QCOMPARE(profile[0], (QVariantList{"Ann", "Grower", "1 Field Road", "Marden", "KENT",
+                                       "TN12 9AB", "UK", "ann@example.org", "Ann Grower"}));
+}
+
+// Alt+F and Enter open Add Crop; text typed with Enter between the fields lands in the
+// fields the chain names; Alt+S saves; Y answers the another-record question and the focus
+// is back in Crop Name; Enter answers No and closes the window.
+void TestEndToEnd::menuByAltAndEnterChainAddCrops() {
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+f")), "Alt+F did not open the File menu");
+    // Crop Name, Seed Number, Quantity, Units (kept), Seed Cost, Fertilizer, Chemicals, Labor.
+    for (const char* text : {"Tomato", "Roma-9", "24", "", "3.50", "1.25", "", "8"}) {
+        if (*text) {
+            type(QString::fromLatin1(text));
+        }
+        key(QStringLiteral("Return"));
+    }
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("y"), QStringLiteral("add-crop-another")),
+                 "the another-record question did not come and go by Y");
+    type(QStringLiteral("Beans"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Blue Lake"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("40"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Return")), "the second save was not confirmed");
+    const auto crops = rows(QStringLiteral(
+        "SELECT CropID,CropName,SeedNumber,Qty,Units,SeedCost,FertCost,ChemCost,Labor,Misc "
+        "FROM tblCrops ORDER BY ID"));
+    QCOMPARE(crops.size(), 2);
+    QCOMPARE(crops[0],
+             (QVariantList{"C-1", "Tomato", "Roma-9", 24.0, "Pounds", 3.5, 1.25, 0.0, 8.0, 0.0}));
+    QCOMPARE(crops[1].mid(0, 4), (QVariantList{"C-2", "Beans", "Blue Lake", 40.0}));
+}
+
+// Alt+C empties Add Crop and Alt+X closes it unsaved: a window opened afterwards is a fresh
+// one. Escape answers No.
+void TestEndToEnd::clearAndExitByKeys() {
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+f")), "Alt+F did not open the File menu");
+    type(QStringLiteral("Junk"));
+    key(QStringLiteral("alt+c"));
+    type(QStringLiteral("Peas"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Sugar Snap"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("12"));
+    key(QStringLiteral("alt+x"));
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+f")), "Alt+F did not open the File menu");
+    type(QStringLiteral("Okra"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Clemson"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("6"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Escape")), "the save was not confirmed");
+    const auto crops =
+        rows(QStringLiteral("SELECT CropID,CropName,SeedNumber,Qty FROM tblCrops ORDER BY ID"));
+    QCOMPARE(crops.size(), 3);
+    QCOMPARE(crops[2], (QVariantList{"C-3", "Okra", "Clemson", 6.0}));
+}
+
+// With no child window Alt+U opens the Utilities menu; inside Update Crop it presses Update.
+void TestEndToEnd::updateCropByAltU() {
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+u")), "Alt+U did not open the Utilities menu");
+    key(QStringLiteral("alt+c")); // Clear puts the focus into the list
+    key(QStringLiteral("space Return"));
+    type(QStringLiteral("Cherry Tomato"));
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("n"), QStringLiteral("update-crop-another")),
+                 "Alt+U in Update Crop did not update");
+    const auto crop = rows(
+        QStringLiteral("SELECT CropName,SeedNumber,SeedCost FROM tblCrops WHERE CropID='C-1'"));
+    QCOMPARE(crop.size(), 1);
+    QCOMPARE(crop[0], (QVariantList{"Cherry Tomato", "Roma-9", 3.5}));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tblCrops WHERE CropName='Cherry Tomato'"))
+                 .value(0)
+                 .value(0)
+                 .toInt(),
+             1);
+}
+
+// Update Profile: Alt+U writes and closes; Alt+C empties, so Alt+U then reports the first
+// missing field; Alt+X closes without writing, and the next opening loads the stored profile.
+void TestEndToEnd::profileButtonsByKeys() {
+    auto firstName = [&] { return rows(QStringLiteral("SELECT FName FROM tblConfig")); };
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+p")), "Alt+P did not open the Profile menu");
+    type(QStringLiteral("Beth")); // First Name opens selected
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Return")), "Alt+U in Update Profile did not update");
+    QCOMPARE(firstName().value(0).value(0).toString(), QStringLiteral("Beth"));
+
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+p")), "Alt+P did not open the Profile menu");
+    key(QStringLiteral("alt+c"));
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Return"), QStringLiteral("profile-missing")),
+                 "Alt+U after Alt+C showed no message");
+    key(QStringLiteral("alt+x"));
+    QCOMPARE(firstName().value(0).value(0).toString(), QStringLiteral("Beth"));
+
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+p")), "Alt+P did not open the Profile menu");
+    type(QStringLiteral("Cora"));
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Return")), "the reopened profile was not updated");
+    QCOMPARE(rows(QStringLiteral("SELECT FName,LName FROM tblConfig")).value(0),
+             (QVariantList{"Cora", "Grower"}));
+}
+
+// Ctrl+A and Ctrl+X select and cut in a text field, Ctrl+V pastes: the program goes on.
+void TestEndToEnd::cutInATextFieldKeepsTheProgram() {
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+f")), "Alt+F did not open the File menu");
+    type(QStringLiteral("Kale"));
+    key(QStringLiteral("ctrl+a ctrl+x"));
+    type(QStringLiteral("Chard"));
+    key(QStringLiteral("ctrl+v Return"));
+    type(QStringLiteral("Red"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("3"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Return")), "the save was not confirmed");
+    QCOMPARE(program_.state(), QProcess::Running);
+    QCOMPARE(rows(QStringLiteral("SELECT CropName FROM tblCrops WHERE CropID='C-4'"))
+                 .value(0)
+                 .value(0)
+                 .toString(),
+             QStringLiteral("ChardKale"));
+}
+
+// With no record window open, Ctrl+X is the menu's eXit and ends the program at once.
+void TestEndToEnd::ctrlXOutsideTextFieldsEndsTheProgram() {
+    QCOMPARE(activeWindowName(), MainTitle);
+    key(QStringLiteral("ctrl+x"));
+    QVERIFY2(program_.waitForFinished(WaitMs), "Ctrl+X did not end the program");
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
