@@ -155,7 +155,7 @@ void TestKeys::accessKeyPressesTheWindowsButton() {
     KeysFixture f;
     QWidget* w = f.open(window);
     QVERIFY(w);
-    auto* first = child<QLineEdit>(w, "txtBox(0)");
+    FIND_CHILD(QLineEdit, first, w, QStringLiteral("txtBox(0)"));
     typeInto(first, clears ? QStringLiteral("Beans") : QString());
     if (!box.isEmpty()) {
         f.tk.answer(Answer::Ok);
@@ -218,7 +218,7 @@ void TestKeys::firstRunWindowTakesItsOwnLetters() {
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    auto* first = child<QLineEdit>(&dialog, "txtBox(0)");
+    FIND_CHILD(QLineEdit, first, &dialog, QStringLiteral("txtBox(0)"));
     typeInto(first, "Ann");
     // H is also the Help menu's letter; the window's Help button opens the profile page.
     QTest::keyClick(focused(), Qt::Key_H, Qt::AltModifier);
@@ -256,10 +256,11 @@ void TestKeys::labelLetterFocusesItsBuddy() {
         }
         return win;
     });
-    auto* other = child<QLineEdit>(w, "txtOther");
+    FIND_CHILD(QLineEdit, other, w, QStringLiteral("txtOther"));
     other->setFocus();
     QTest::keyClick(other, Qt::Key_N, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(w, "txtName"));
+    FIND_CHILD(QLineEdit, name, w, QStringLiteral("txtName"));
+    QCOMPARE(QApplication::focusWidget(), name);
     const auto buttons = w->findChildren<QPushButton*>();
     QTest::keyClick(focused(), Qt::Key_G, Qt::AltModifier);
     QWidget* firstTwin = focused();
@@ -294,7 +295,7 @@ void TestKeys::editingKeysStayInTextFields() {
     KeysFixture f;
     QWidget* w = f.open(window);
     QVERIFY(w);
-    auto* target = child<QWidget>(w, field);
+    FIND_CHILD(QWidget, target, w, field);
     if (auto* line = qobject_cast<QLineEdit*>(target)) {
         line->clear();
     } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
@@ -350,7 +351,8 @@ void TestKeys::menuKeysWorkOutsideTextFields() {
     if (!window.isEmpty()) {
         QWidget* w = f.open(window);
         QVERIFY(w);
-        target = child<QWidget>(w, control);
+        FIND_CHILD(QWidget, found, w, control);
+        target = found;
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
     }
