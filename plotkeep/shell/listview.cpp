@@ -195,6 +195,14 @@ void ListView::SetSorted(bool sorted) {
     }
 }
 
+// Coming into the list by keyboard highlights a row, so that Enter has one to take.
+void ListView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    if (Count() > 0 && selectionModel()->selectedRows().isEmpty()) {
+        setCurrentIndex(currentIndex().isValid() ? currentIndex() : model_->index(0, 0));
+    }
+}
+
 void ListView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();

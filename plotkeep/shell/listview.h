@@ -65,6 +65,7 @@ class ListView : public QTreeView {
     void ItemTaken();
 
   protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

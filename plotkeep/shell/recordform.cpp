@@ -556,6 +556,13 @@ void RecordForm::Arrange(const QVector<QLayout*>& columns) {
     }
     row->addStretch(1);
     outer->addLayout(row);
+    if (list_) {
+        // An update window starts at its list: a record is picked before anything else.
+        if (QWidget* first = FirstField()) {
+            QWidget::setTabOrder(list_, first);
+        }
+        list_->setFocus();
+    }
 }
 
 QWidget* RecordForm::FirstField() const {

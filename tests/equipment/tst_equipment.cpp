@@ -238,6 +238,7 @@ void TestEquipment::checksRunInOrder() {
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString::fromLatin1(step.message));
         QCOMPARE(boxes[0].icon, Icon::Critical);
+        QVERIFY(w->cursor().shape() != Qt::WaitCursor); // the pointer is back
         FIND_CHILD(QWidget, field, w, QString::fromLatin1(step.field));
         QVERIFY(QApplication::focusWidget() == field ||
                 field->isAncestorOf(QApplication::focusWidget()));

@@ -54,6 +54,8 @@ class TestProfile : public QObject {
     void clearEmptiesEveryBox();
     void updateExitClosesWithoutSaving();
     void firstRunHelpOpensTheProfilePage();
+    void checksRunInOrder_data() { clearEmptiesEveryBox_data(); }
+    void checksRunInOrder();
 };
 
 void TestProfile::missingFields_data() {
@@ -178,6 +180,7 @@ void TestProfile::firstRunThroughStartUp() {
     bool filled = false;
     OnFirstRun([&](frmAddConfig* window) {
         QVERIFY(window->isVisible());
+        QCOMPARE(window->focusWidget(), window->txtBox(0));
         QVERIFY(!MainWindow());
         fill(window, {"Bea", "Field", "2 Lane", "", "Town", "ON", "K1A", "CANADA", ""});
         f.tk.answer(Answer::Ok);
@@ -343,6 +346,57 @@ void TestProfile::firstRunHelpOpensTheProfilePage() {
     QCOMPARE(f.tk.helpPages, QStringList{QStringLiteral("configure.htm")});
     QVERIFY(window.isVisible());
     QVERIFY(f.tk.takeShown().isEmpty());
+}
+
+// With every required box empty, each press reports the next one in order with the focus
+// there, and the pointer back to normal; filling it lets the next check speak.
+void TestProfile::checksRunInOrder() {
+    QFETCH(bool, update);
+    GuiFixture f;
+    f.addProfile();
+    frmMain main;
+    showActive(&main);
+    std::unique_ptr<frmAddConfig> first;
+    ProfileForm* window = nullptr;
+    if (update) {
+        window = qobject_cast<ProfileForm*>(OpenUpdateConfig(&main));
+        QVERIFY(window);
+        QVERIFY(window->cursor().shape() != Qt::WaitCursor);
+    } else {
+        first = std::make_unique<frmAddConfig>();
+        window = first.get();
+        showActive(window);
+    }
+    fill(window, {" ", "", "", "", "", "", "", "", ""});
+    const struct {
+        int box;
+        const char* message;
+    } steps[] = {
+        {0, "First Name is missing! "},
+        {1, "Last Name is missing! "},
+        {2, "Main Address is missing! "},
+        {4, "City Name is missing! "},
+        {5, "State / Province Name is missing! "},
+        {6, "Postal Code is missing! "},
+        {7, "Country Name is missing! "},
+    };
+    QPushButton* save = update ? window->cmdUpdate() : window->cmdSave();
+    for (const auto& step : steps) {
+        f.tk.answer(Answer::Ok);
+        QTest::mouseClick(save, Qt::LeftButton);
+        const auto boxes = f.tk.takeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString::fromLatin1(step.message));
+        QCOMPARE(QApplication::focusWidget(), window->txtBox(step.box));
+        QVERIFY(window->cursor().shape() != Qt::WaitCursor);
+        QTest::keyClicks(window->txtBox(step.box), "z");
+    }
+    f.tk.answer(Answer::Ok);
+    QTest::mouseClick(save, Qt::LeftButton);
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, Icon::Information);
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig WHERE City='z'").toInt(), 1);
 }
 
 QTEST_MAIN(TestProfile)

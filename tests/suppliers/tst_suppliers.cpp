@@ -200,6 +200,7 @@ void TestSuppliers::checksRunInOrder() {
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString::fromLatin1(step.message));
         QCOMPARE(boxes[0].icon, Icon::Critical);
+        QVERIFY(w->cursor().shape() != Qt::WaitCursor); // the pointer is back
         QCOMPARE(QApplication::focusWidget(), w->txtBox(step.box));
         QVERIFY(w->txtBox(step.box)->text().isEmpty());
         clearAndType(w->txtBox(step.box), "Filled");
