@@ -1,11 +1,11 @@
 // Time from process start to the main window shown, through the real start-up, with the
 // splash's one-second pauses taken out (its clock moves a second per reading).
-#include "frmmain.h"
-#include "modglobal.h"
-#include "modmain.h"
 #include "plow.h"
 #include "schema.h"
-#include "toolkit.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/modmain.h"
+#include "shell/toolkit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // Opening the Update Crop window on a large crop table, and one header-click sort.
 #include "benchdata.h"
-#include "frmmain.h"
-#include "frmupdatecrop.h"
-#include "modglobal.h"
+#include "crops/frmupdatecrop.h"
 #include "schema.h"
-#include "toolkit.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Opening the Update Equipment window on a large equipment table, and header-click sorts,
 // beside a bare read of the same rows.
 #include "benchdata.h"
-#include "frmmain.h"
-#include "frmupdateequip.h"
-#include "modglobal.h"
+#include "equipment/frmupdateequip.h"
 #include "schema.h"
-#include "toolkit.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
+#include "shell/windows.h"
 
 #include <sqlite3.h>
 

@@ -1,12 +1,12 @@
 // Opening the Update Supplier window on a large supplier table, and header-click sorts,
 // beside a bare read of the same rows.
 #include "benchdata.h"
-#include "frmmain.h"
-#include "frmupdatevendor.h"
-#include "modglobal.h"
 #include "schema.h"
-#include "toolkit.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
+#include "shell/windows.h"
+#include "suppliers/frmupdatevendor.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
-#include "keyrules.h"
-#include "modglobal.h"
-#include "modmain.h"
-#include "toolkit.h"
+#include "shell/keyrules.h"
+#include "shell/modglobal.h"
+#include "shell/modmain.h"
+#include "shell/toolkit.h"
 
 #include <QApplication>
 

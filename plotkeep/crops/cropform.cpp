@@ -1,6 +1,6 @@
-#include "cropform.h"
+#include "crops/cropform.h"
 
-#include "modglobal.h"
+#include "shell/modglobal.h"
 
 #include <QLabel>
 #include <QPixmap>

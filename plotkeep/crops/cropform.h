@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordform.h"
+#include "shell/recordform.h"
 
 class QLabel;
 

@@ -1,8 +1,8 @@
-#include "frmaddcrop.h"
+#include "crops/frmaddcrop.h"
 
-#include "frmmain.h"
-#include "modglobal.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/windows.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cropform.h"
+#include "crops/cropform.h"
 
 // Records a new planting with its costs.
 class frmAddCrop : public CropForm {

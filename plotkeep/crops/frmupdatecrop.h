@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cropform.h"
+#include "crops/cropform.h"
 
 // Lists every planting; the one taken can be corrected and given its yield.
 class frmUpdateCrop : public CropForm {

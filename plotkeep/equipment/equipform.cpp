@@ -1,4 +1,4 @@
-#include "equipform.h"
+#include "equipment/equipform.h"
 
 #include <QGridLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordform.h"
+#include "shell/recordform.h"
 
 // The equipment fields that the Add Equipment and Update Equipment windows share: what
 // the item is and what it cost on the left, its description and where it is on the right.

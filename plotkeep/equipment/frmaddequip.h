@@ -1,6 +1,6 @@
 #pragma once
 
-#include "equipform.h"
+#include "equipment/equipform.h"
 
 // Records a new tool, machine or vehicle with what it cost and what it is worth now.
 class frmAddEquip : public EquipForm {

@@ -1,8 +1,8 @@
-#include "frmupdateequip.h"
+#include "equipment/frmupdateequip.h"
 
-#include "frmmain.h"
-#include "modglobal.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/windows.h"
 
 #include <QHeaderView>
 #include <QPushButton>

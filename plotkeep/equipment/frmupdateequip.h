@@ -1,6 +1,6 @@
 #pragma once
 
-#include "equipform.h"
+#include "equipment/equipform.h"
 
 // Lists every piece of equipment; the one taken can be corrected and written back.
 class frmUpdateEquip : public EquipForm {

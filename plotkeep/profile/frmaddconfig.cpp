@@ -1,7 +1,7 @@
-#include "frmaddconfig.h"
+#include "profile/frmaddconfig.h"
 
-#include "modglobal.h"
-#include "toolkit.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

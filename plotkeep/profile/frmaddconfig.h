@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profileform.h"
+#include "profile/profileform.h"
 
 // The first-run profile window: start-up waits on it until a profile is saved.
 class frmAddConfig : public ProfileForm {

@@ -1,9 +1,9 @@
-#include "frmupdateconfig.h"
+#include "profile/frmupdateconfig.h"
 
-#include "frmmain.h"
-#include "modglobal.h"
-#include "toolkit.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
+#include "shell/windows.h"
 
 #include <QPushButton>
 

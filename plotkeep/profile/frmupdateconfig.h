@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profileform.h"
+#include "profile/profileform.h"
 
 // The Update Profile window: loads the stored profile and writes it back.
 class frmUpdateConfig : public ProfileForm {

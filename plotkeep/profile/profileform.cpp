@@ -1,6 +1,6 @@
-#include "profileform.h"
+#include "profile/profileform.h"
 
-#include "modglobal.h"
+#include "shell/modglobal.h"
 
 #include <QGridLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordform.h"
+#include "shell/recordform.h"
 
 // The nine profile fields, their checks and the array handed to the library; shared by
 // the first-run window and the Update Profile window.

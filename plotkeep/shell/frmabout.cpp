@@ -1,8 +1,8 @@
-#include "frmabout.h"
+#include "shell/frmabout.h"
 
-#include "modglobal.h"
-#include "rtfreader.h"
-#include "toolkit.h"
+#include "shell/modglobal.h"
+#include "shell/rtfreader.h"
+#include "shell/toolkit.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,10 +1,10 @@
-#include "frmmain.h"
+#include "shell/frmmain.h"
 
-#include "frmabout.h"
-#include "keyrules.h"
-#include "modglobal.h"
-#include "toolkit.h"
-#include "windows.h"
+#include "shell/frmabout.h"
+#include "shell/keyrules.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
+#include "shell/windows.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
-#include "frmsplash.h"
+#include "shell/frmsplash.h"
 
-#include "modglobal.h"
-#include "toolkit.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
 
 #include <QGridLayout>
 #include <QLabel>

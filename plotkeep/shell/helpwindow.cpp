@@ -1,6 +1,6 @@
-#include "helpwindow.h"
+#include "shell/helpwindow.h"
 
-#include "modglobal.h"
+#include "shell/modglobal.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "keyrules.h"
+#include "shell/keyrules.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

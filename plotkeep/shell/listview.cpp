@@ -1,4 +1,4 @@
-#include "listview.h"
+#include "shell/listview.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "modglobal.h"
+#include "shell/modglobal.h"
 
-#include "textbox.h"
-#include "toolkit.h"
+#include "shell/textbox.h"
+#include "shell/toolkit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "modmain.h"
+#include "shell/modmain.h"
 
-#include "frmaddconfig.h"
-#include "frmmain.h"
-#include "frmsplash.h"
-#include "modglobal.h"
-#include "toolkit.h"
+#include "profile/frmaddconfig.h"
+#include "shell/frmmain.h"
+#include "shell/frmsplash.h"
+#include "shell/modglobal.h"
+#include "shell/toolkit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "recordform.h"
+#include "shell/recordform.h"
 
-#include "modglobal.h"
-#include "numbers.h"
-#include "toolkit.h"
+#include "shell/modglobal.h"
+#include "shell/numbers.h"
+#include "shell/toolkit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

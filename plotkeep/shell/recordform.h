@@ -1,8 +1,8 @@
 #pragma once
 
-#include "listview.h"
 #include "recordset.h"
-#include "textbox.h"
+#include "shell/listview.h"
+#include "shell/textbox.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "rtfreader.h"
+#include "shell/rtfreader.h"
 
 #include <QStringDecoder>
 #include <QVector>

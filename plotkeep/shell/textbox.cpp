@@ -1,4 +1,4 @@
-#include "textbox.h"
+#include "shell/textbox.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

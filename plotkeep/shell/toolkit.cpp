@@ -1,6 +1,6 @@
-#include "toolkit.h"
+#include "shell/toolkit.h"
 
-#include "helpwindow.h"
+#include "shell/helpwindow.h"
 
 #include <QApplication>
 #include <QClipboard>

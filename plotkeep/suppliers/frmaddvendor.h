@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vendorform.h"
+#include "suppliers/vendorform.h"
 
 // Records a new supplier; its name is offered in the Supplier boxes from then on.
 class frmAddVendor : public VendorForm {

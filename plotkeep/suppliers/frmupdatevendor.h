@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vendorform.h"
+#include "suppliers/vendorform.h"
 
 // Lists every supplier; the one taken can be corrected and written back.
 class frmUpdateVendor : public VendorForm {

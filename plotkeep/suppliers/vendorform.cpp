@@ -1,4 +1,4 @@
-#include "vendorform.h"
+#include "suppliers/vendorform.h"
 
 #include <QGridLayout>
 

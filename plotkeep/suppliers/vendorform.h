@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordform.h"
+#include "shell/recordform.h"
 
 // The supplier fields that the Add Supplier and Update Supplier windows share: name and
 // address on the left, how to reach them on the right, notes below.

@@ -1,12 +1,12 @@
 // The Add Crop and Update Crop windows, driven with keys and clicks.
-#include "frmaddconfig.h"
-#include "frmaddcrop.h"
-#include "frmmain.h"
-#include "frmupdatecrop.h"
+#include "crops/frmaddcrop.h"
+#include "crops/frmupdatecrop.h"
 #include "guifixture.h"
-#include "modglobal.h"
-#include "modmain.h"
-#include "windows.h"
+#include "profile/frmaddconfig.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/modmain.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
 // The Add Equipment and Update Equipment windows, driven with keys and clicks.
-#include "frmaddequip.h"
-#include "frmmain.h"
-#include "frmupdateequip.h"
+#include "equipment/frmaddequip.h"
+#include "equipment/frmupdateequip.h"
 #include "guifixture.h"
-#include "modglobal.h"
-#include "numbers.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/numbers.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QFile>

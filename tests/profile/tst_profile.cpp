@@ -1,11 +1,11 @@
 // The first-run profile window and the Update Profile window.
-#include "frmaddconfig.h"
-#include "frmmain.h"
-#include "frmupdateconfig.h"
 #include "guifixture.h"
-#include "modglobal.h"
-#include "modmain.h"
-#include "windows.h"
+#include "profile/frmaddconfig.h"
+#include "profile/frmupdateconfig.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/modmain.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QPushButton>

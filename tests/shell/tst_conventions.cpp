@@ -1,12 +1,12 @@
 // What every record window shares: number test, list sort, Enter chain, checks, supplier
 // list, the RTF reader and the registry reader.
-#include "frmabout.h"
 #include "guifixture.h"
-#include "listview.h"
-#include "modglobal.h"
-#include "numbers.h"
-#include "recordform.h"
-#include "rtfreader.h"
+#include "shell/frmabout.h"
+#include "shell/listview.h"
+#include "shell/modglobal.h"
+#include "shell/numbers.h"
+#include "shell/recordform.h"
+#include "shell/rtfreader.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
 // Who gets a key when a record window and the main window's menus both want it, and the
 // names that screen readers read; offscreen, with the real windows.
-#include "frmaddconfig.h"
-#include "frmmain.h"
 #include "guifixture.h"
-#include "keyrules.h"
-#include "modglobal.h"
-#include "windows.h"
+#include "profile/frmaddconfig.h"
+#include "shell/frmmain.h"
+#include "shell/keyrules.h"
+#include "shell/modglobal.h"
+#include "shell/windows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

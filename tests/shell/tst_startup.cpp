@@ -1,10 +1,10 @@
 // Start-up, shutdown, the error log, the main window and its menus.
-#include "frmaddconfig.h"
-#include "frmmain.h"
-#include "frmsplash.h"
 #include "guifixture.h"
-#include "modglobal.h"
-#include "modmain.h"
+#include "profile/frmaddconfig.h"
+#include "shell/frmmain.h"
+#include "shell/frmsplash.h"
+#include "shell/modglobal.h"
+#include "shell/modmain.h"
 
 #include <QApplication>
 #include <QClipboard>

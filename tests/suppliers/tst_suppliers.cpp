@@ -1,12 +1,12 @@
 // The Add Supplier and Update Supplier windows, driven with keys and clicks.
-#include "frmaddcrop.h"
-#include "frmaddequip.h"
-#include "frmaddvendor.h"
-#include "frmmain.h"
-#include "frmupdatevendor.h"
+#include "crops/frmaddcrop.h"
+#include "equipment/frmaddequip.h"
 #include "guifixture.h"
-#include "modglobal.h"
-#include "windows.h"
+#include "shell/frmmain.h"
+#include "shell/modglobal.h"
+#include "shell/windows.h"
+#include "suppliers/frmaddvendor.h"
+#include "suppliers/frmupdatevendor.h"
 
 #include <QApplication>
 #include <QFile>

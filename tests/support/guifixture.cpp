@@ -1,10 +1,10 @@
 #include "guifixture.h"
 
-#include "frmaddconfig.h"
-#include "frmmain.h"
-#include "listview.h"
-#include "modglobal.h"
-#include "textbox.h"
+#include "profile/frmaddconfig.h"
+#include "shell/frmmain.h"
+#include "shell/listview.h"
+#include "shell/modglobal.h"
+#include "shell/textbox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "scriptedtoolkit.h"
 
-#include "modglobal.h"
+#include "shell/modglobal.h"
 
 #include <QtTest>
 

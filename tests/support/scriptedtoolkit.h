@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scriptedprompt.h"
-#include "toolkit.h"
+#include "shell/toolkit.h"
 
 #include <QDate>
 #include <QList>

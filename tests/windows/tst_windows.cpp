@@ -1,13 +1,13 @@
 // What every record window shares as a person sees it: captions beside their fields and
 // not cut off, buttons readable, the window on a small screen, the pointer back to normal
 // after opening, an update window starting at its list.
-#include "frmaddconfig.h"
-#include "frmmain.h"
 #include "guifixture.h"
-#include "listview.h"
-#include "modglobal.h"
-#include "recordform.h"
-#include "windows.h"
+#include "profile/frmaddconfig.h"
+#include "shell/frmmain.h"
+#include "shell/listview.h"
+#include "shell/modglobal.h"
+#include "shell/recordform.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QLabel>
