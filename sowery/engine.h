@@ -16,6 +16,9 @@ namespace sowery {
 struct EngineError {
     int number = 0;
     QString description;
+    // Set when a statement was refused because a unique or primary key already holds its
+    // value: the key's columns as "table.column". Empty for every other failure.
+    QStringList takenKey = {};
 };
 
 // An operation failed after the connection was opened.

@@ -118,6 +118,7 @@ QString Plow::StoredDate(const QDateTime& date) {
 // ---------------------------------------------------------------- queries
 
 RecordsetPtr Plow::query(const QString& statement) {
+    keyTaken_ = false;
     if (!conDataBase) {
         return nullptr;
     }
@@ -168,6 +169,7 @@ RecordsetPtr Plow::CountCrops() {
 
 RecordsetPtr Plow::RefreshFiles(int bytType, const QString& strID) {
     Q_UNUSED(strID);
+    keyTaken_ = false;
     switch (bytType) {
     case 1:
         return query(QStringLiteral("SELECT CropID FROM tblCrops;"));
@@ -185,6 +187,7 @@ RecordsetPtr Plow::RefreshFiles(int bytType, const QString& strID) {
 // ---------------------------------------------------------------- highest identifiers
 
 RecordsetPtr Plow::fetchHighest(const QString& statement, const QString& function) {
+    keyTaken_ = false;
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
@@ -221,7 +224,8 @@ RecordsetPtr Plow::FetchVendorID() {
 // ---------------------------------------------------------------- writes
 
 bool Plow::write(const QString& statement, const QVariantList& values, const QString& function,
-                 Report report) {
+                 Report report, const QString& recordKey) {
+    keyTaken_ = false;
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
@@ -232,6 +236,13 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
     } catch (const StatementError& e) {
         conDataBase->RollbackTrans();
         conDataBase->Close();
+        // Another copy of the program stored the same new key first; the caller retries
+        // with a fresh one, so this is no error to show.
+        if (!recordKey.isEmpty() && e.error().takenKey.size() == 1 &&
+            e.error().takenKey.front().compare(recordKey, Qt::CaseInsensitive) == 0) {
+            keyTaken_ = true;
+            return false;
+        }
         if (report == Report::Profile) {
             reportProfileError(e.error());
         } else {
@@ -245,6 +256,7 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
 
 bool Plow::remove(const QString& statement, const QString& id, const QString& question,
                   const QString& function) {
+    keyTaken_ = false;
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
@@ -286,7 +298,8 @@ bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
         values << number(sngValues, i);
     }
     values << StoredDate(datDate);
-    return write(sql, values, QStringLiteral("AddCrop"));
+    return write(sql, values, QStringLiteral("AddCrop"), Report::Standard,
+                 QStringLiteral("tblCrops.CropID"));
 }
 
 bool Plow::UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
@@ -323,7 +336,8 @@ bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngVa
         values << StoredText(text(strText, i));
     }
     values << number(sngValues, 0) << number(sngValues, 1) << StoredDate(datDate);
-    return write(sql, values, QStringLiteral("AddEquipment"));
+    return write(sql, values, QStringLiteral("AddEquipment"), Report::Standard,
+                 QStringLiteral("tblEquip.EquipID"));
 }
 
 bool Plow::UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
@@ -358,7 +372,8 @@ bool Plow::AddVendor(const QStringList& strText) {
     for (int i = 0; i <= 11; ++i) {
         values << StoredText(text(strText, i));
     }
-    return write(sql, values, QStringLiteral("AddSupplier"));
+    return write(sql, values, QStringLiteral("AddSupplier"), Report::Standard,
+                 QStringLiteral("tblVendors.VendorID"));
 }
 
 bool Plow::UpdateVendors(const QStringList& strText) {

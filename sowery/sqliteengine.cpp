@@ -68,7 +68,16 @@ SqliteEngine::~SqliteEngine() {
 }
 
 EngineError SqliteEngine::lastError() const {
-    return {sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))};
+    EngineError error{sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))};
+    if (error.number == SQLITE_CONSTRAINT_UNIQUE || error.number == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        // "UNIQUE constraint failed: tblCrops.CropID" (columns joined by ", ").
+        const QString marker = QStringLiteral("constraint failed: ");
+        const qsizetype at = error.description.indexOf(marker);
+        if (at >= 0) {
+            error.takenKey = error.description.mid(at + marker.size()).split(QStringLiteral(", "));
+        }
+    }
+    return error;
 }
 
 void SqliteEngine::Open(const QString& dataSource) {

@@ -59,6 +59,9 @@ class TestPlow : public QObject {
     void hostileTextsStoredAsTyped_data();
     void hostileTextsStoredAsTyped();
     void hostileKeysMatchOnlyThemselves();
+    void takenKeyIsNotReported_data();
+    void takenKeyIsNotReported();
+    void otherConstraintFailureStillReports();
 
     void updateOfUnknownKeySucceedsAndChangesNothing();
     void deleteAsksBeforeCommit_data();
@@ -339,6 +342,74 @@ void TestPlow::hostileKeysMatchOnlyThemselves() {
     prompt.answer(Answer::Yes);
     QVERIFY(plow.DeleteCrop(evilKey));
     QCOMPARE(folder.scalar("SELECT CropID FROM tblCrops").toString(), QStringLiteral("C-1"));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
+}
+
+// Two copies of the program saving at once both make the same new key; the second insert
+// must fail without a box, so that the window can retry with a fresh key.
+void TestPlow::takenKeyIsNotReported_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("setup");
+    QTest::newRow("crop") << "tblCrops" << QStringList();
+    QTest::newRow("equipment") << "tblEquip" << QStringList();
+    QTest::newRow("supplier") << "tblVendors" << QStringList();
+    QTest::newRow("supplier key as primary key")
+        << "tblVendors"
+        << QStringList{"DROP TABLE tblVendors",
+                       "CREATE TABLE tblVendors (VendorID TEXT PRIMARY KEY, Supplier TEXT, "
+                       "Add1 TEXT, Add2 TEXT, City TEXT, State TEXT, Zip TEXT, Country TEXT, "
+                       "Phone1 TEXT, Contact TEXT, Email TEXT, WebURL TEXT, Notes TEXT)"};
+}
+
+void TestPlow::takenKeyIsNotReported() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, setup);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    for (const QString& statement : setup) {
+        folder.exec(statement);
+    }
+    Plow plow;
+    const auto add = [&](const QString& name) {
+        if (table == "tblCrops") {
+            return plow.AddCrop(cropTexts("K-1", name), cropNumbers(), day(2026, 1, 1));
+        }
+        if (table == "tblEquip") {
+            return plow.AddEquipment({"a", name, "c", "d", "e", "f", "g", "K-1"}, {1, 2},
+                                     day(2026, 1, 1));
+        }
+        return plow.AddVendor({name, "", "", "", "", "", "", "", "", "", "", "", "K-1"});
+    };
+    QVERIFY(add("mine"));
+    QVERIFY(!plow.KeyTaken());
+    QVERIFY(!add("theirs"));
+    QVERIFY(plow.KeyTaken());
+    QVERIFY(prompt.shown().isEmpty());
+    QVERIFY(plow.strFunction.isEmpty());
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM " + table).toInt(), 1);
+    QVERIFY(!plow.GetconDataBase()->IsOpen());
+    // The next operation starts afresh.
+    QVERIFY(plow.LoadCrops());
+    QVERIFY(!plow.KeyTaken());
+}
+
+void TestPlow::otherConstraintFailureStillReports() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(!plow.AddCrop(cropTexts("C-1", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.KeyTaken());
+    folder.exec("CREATE UNIQUE INDEX OneNamePerKind ON tblCrops (CropName)");
+    prompt.answer(Answer::Ok);
+    QVERIFY(!plow.AddCrop(cropTexts("C-2", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(!plow.KeyTaken());
+    auto boxes = prompt.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith("ERROR # 2067\r\n"));
+    QVERIFY(boxes[0].text.contains("tblCrops.CropName"));
+    QVERIFY(boxes[0].text.endsWith("Function: AddCrop"));
+    QCOMPARE(plow.strFunction, QStringLiteral("AddCrop"));
     QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
 }
 
