@@ -3,6 +3,7 @@
 #include "scriptedprompt.h"
 #include "tempappfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -33,6 +34,20 @@ QVector<double> cropNumbers() {
 
 QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+// Open descriptors of this process, and those on files below `folder`.
+QPair<int, int> openDescriptors(const QString& folder) {
+    const QFileInfoList entries =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    int onFolder = 0;
+    for (const QFileInfo& entry : entries) {
+        if (entry.symLinkTarget().startsWith(folder)) {
+            ++onFolder;
+        }
+    }
+    return {static_cast<int>(entries.size()), onFolder};
 }
 
 } // namespace
@@ -76,6 +91,8 @@ class TestPlow : public QObject {
     void queryOnBrokenTableShowsNothing();
     void missingFileFailsSilentlyAndIsNotCreated();
     void lockedFileFailsSilentlyAndLosesNothing();
+
+    void plowsReleaseEverythingTheyOpened();
 };
 
 void TestPlow::clean_data() {
@@ -631,6 +648,50 @@ void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
         folder.scalar("SELECT group_concat(CropID || ':' || CropName) FROM tblCrops").toString(),
         QStringLiteral("C-1:Corn,C-2:theirs"));
     QVERIFY(plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+}
+
+// Every window that opens makes a Plow: one that goes away leaves nothing open or
+// registered, whatever its operations did.
+void TestPlow::plowsReleaseEverythingTheyOpened() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 0);
+    const auto work = [&](int i) {
+        Plow plow;
+        switch (i % 5) {
+        case 0:
+            QVERIFY(plow.LoadCrops());
+            break;
+        case 1:
+            QVERIFY(plow.AddCrop(cropTexts(QStringLiteral("C-%1").arg(i)), cropNumbers(),
+                                 day(2026, 1, 1)));
+            break;
+        case 2:
+            QVERIFY(plow.FetchCropID());
+            break;
+        case 3: // the key of the previous round's insert: taken
+            QVERIFY(!plow.AddCrop(cropTexts(QStringLiteral("C-%1").arg(i - 2)), cropNumbers(),
+                                  day(2026, 1, 1)));
+            break;
+        default:
+            prompt.answer(Answer::No);
+            QVERIFY(!plow.DeleteCrop(QStringLiteral("C-%1").arg(i - 3)));
+            break;
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        work(i);
+    }
+    const QStringList registered = QSqlDatabase::connectionNames();
+    const auto before = openDescriptors(folder.path());
+    QCOMPARE(before.second, 1); // the test's own connection
+    for (int i = 5; i < 205; ++i) {
+        work(i);
+    }
+    QCOMPARE(openDescriptors(folder.path()), before);
+    QCOMPARE(QSqlDatabase::connectionNames(), registered);
+    QCOMPARE(prompt.takeShown().size(), 41);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 41);
 }
 
 QTEST_GUILESS_MAIN(TestPlow)
