@@ -60,9 +60,11 @@ QString Plow::ApplicationFolder() {
 
 Plow::Plow() {
     const QString folder = ApplicationFolder();
+    // Quoted as a connection string requires, so that a folder name holding ';' or quotes
+    // reads back whole.
     strConnect = QStringLiteral("Provider=QSQLITE;User ID=;") + QStringLiteral("Data Source=") +
-                 folder + QStringLiteral("/toolshed/harvo.mgr;") +
-                 QStringLiteral("Persist Security Info=False;");
+                 Connection::QuoteValue(folder + QStringLiteral("/toolshed/harvo.mgr")) +
+                 QStringLiteral(";") + QStringLiteral("Persist Security Info=False;");
     if (folder.isEmpty()) {
         ShowPrompt(QStringLiteral("The database cannot be found!  If the database has been ") +
                        QLatin1String(CrLf) +

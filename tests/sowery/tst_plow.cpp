@@ -92,6 +92,10 @@ class TestPlow : public QObject {
     void missingFileFailsSilentlyAndIsNotCreated();
     void lockedFileFailsSilentlyAndLosesNothing();
 
+    void connectionStringValues_data();
+    void connectionStringValues();
+    void anyFolderNameWorks_data();
+    void anyFolderNameWorks();
     void plowsReleaseEverythingTheyOpened();
 };
 
@@ -648,6 +652,80 @@ void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
         folder.scalar("SELECT group_concat(CropID || ':' || CropName) FROM tblCrops").toString(),
         QStringLiteral("C-1:Corn,C-2:theirs"));
     QVERIFY(plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+}
+
+void TestPlow::connectionStringValues_data() {
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Provider=QSQLITE;User ID=;Data Source=/a/b.mgr;X=1;"
+                           << "Data Source"
+                           << "/a/b.mgr";
+    QTest::newRow("empty value") << "Provider=QSQLITE;User ID=;Data Source=/a;"
+                                 << "User ID"
+                                 << "";
+    QTest::newRow("blanks around, any case") << "data source =  /a b  ; X=1"
+                                             << "Data Source"
+                                             << "/a b";
+    QTest::newRow("double quotes") << R"(Data Source="/a;b ""c"" d";X=1)"
+                                   << "Data Source"
+                                   << R"(/a;b "c" d)";
+    QTest::newRow("single quotes") << "Data Source='/it''s;x' ;X=1"
+                                   << "Data Source"
+                                   << "/it's;x";
+    QTest::newRow("quoted value hides a keyword") << R"(X="Data Source=/no;";Data Source=/yes)"
+                                                  << "Data Source"
+                                                  << "/yes";
+    QTest::newRow("absent") << "Provider=QSQLITE;"
+                            << "Data Source"
+                            << "";
+}
+
+void TestPlow::connectionStringValues() {
+    QFETCH(QString, connect);
+    QFETCH(QString, keyword);
+    QFETCH(QString, expected);
+    QCOMPARE(sowery::Connection::Value(connect, keyword), expected);
+}
+
+// Whatever the grower named the folder the program lies in, its records are written and
+// read there, and nothing is made anywhere else.
+void TestPlow::anyFolderNameWorks_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("semicolon") << "Farm;2026";
+    QTest::newRow("connection string inside") << "x;Data Source=elsewhere.mgr;y=";
+    QTest::newRow("starts with a double quote") << R"("Quoted" "farm")";
+    QTest::newRow("quotes and semicolons") << R"(a;"b";c=""d)";
+    QTest::newRow("starts with an apostrophe") << "'s Farm";
+    QTest::newRow("apostrophe inside") << "Ann's Farm";
+    QTest::newRow("blanks, one at the end") << "North  Field ";
+    QTest::newRow("blank at the start") << " North";
+    QTest::newRow("percent") << "100% organic %3B";
+    QTest::newRow("question mark") << "why?mode=ro&cache=shared";
+    QTest::newRow("hash") << "#1 field";
+    QTest::newRow("looks like a URI") << "file:farm.mgr?mode=memory";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Grüne Äcker – 農場 \U0001F331");
+    QTest::newRow("tab and line break") << "a\tb\nc";
+}
+
+void TestPlow::anyFolderNameWorks() {
+    QFETCH(QString, name);
+    TempAppFolder folder(name);
+    ScriptedPrompt prompt;
+    Plow plow;
+    QCOMPARE(plow.GetconDataBase()->DataSource(), folder.databasePath());
+    QVERIFY(plow.AddCrop(cropTexts("C-1", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    auto rs = plow.LoadCrops();
+    QVERIFY(rs);
+    QCOMPARE(rs->RecordCount(), 1);
+    QCOMPARE(rs->Fields("CropName").toString(), QStringLiteral("Corn"));
+    QCOMPARE(plow.FetchCropID()->Fields("NewCropID").toInt(), 1);
+    QCOMPARE(folder.scalar("SELECT CropID FROM tblCrops").toString(), QStringLiteral("C-1"));
+    QCOMPARE(QDir(folder.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name});
+    QCOMPARE(QDir(folder.path() + "/toolshed").entryList(QDir::Files | QDir::Hidden),
+             QStringList{"harvo.mgr"});
+    QVERIFY(prompt.shown().isEmpty());
 }
 
 // Every window that opens makes a Plow: one that goes away leaves nothing open or
