@@ -193,7 +193,9 @@ RecordsetPtr Plow::fetchHighest(const QString& statement, const QString& functio
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
-    conDataBase->OpenAndBegin(false);
+    // Taken for writing, as the insert that follows will be: a file held by another writer
+    // fails here silently, not at the SELECT with an error report.
+    conDataBase->OpenAndBegin(true);
     RecordsetPtr rows;
     try {
         rows = conDataBase->Execute(statement, {});

@@ -36,6 +36,30 @@ QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
 
+// A second program holding the file's write lock, until it goes away.
+class OtherWriter {
+  public:
+    explicit OtherWriter(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        if (!db.open() || !QSqlQuery(db).exec("BEGIN EXCLUSIVE")) {
+            qFatal("the other writer cannot lock %s", qPrintable(path));
+        }
+    }
+    ~OtherWriter() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name, false);
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+
+  private:
+    static constexpr const char* Name = "other-writer";
+};
+
 // Open descriptors of this process, and those on files below `folder`.
 QPair<int, int> openDescriptors(const QString& folder) {
     const QFileInfoList entries =
@@ -91,6 +115,8 @@ class TestPlow : public QObject {
     void queryOnBrokenTableShowsNothing();
     void missingFileFailsSilentlyAndIsNotCreated();
     void lockedFileFailsSilentlyAndLosesNothing();
+    void highestIdentifierOnHeldFileFailsSilently_data();
+    void highestIdentifierOnHeldFileFailsSilently();
 
     void connectionStringValues_data();
     void connectionStringValues();
@@ -652,6 +678,38 @@ void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
         folder.scalar("SELECT group_concat(CropID || ':' || CropName) FROM tblCrops").toString(),
         QStringLiteral("C-1:Corn,C-2:theirs"));
     QVERIFY(plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+}
+
+// The highest-identifier queries meet a held file at their start, as the writes do: no
+// box, a ConnectionError the window turns into "not saved".
+void TestPlow::highestIdentifierOnHeldFileFailsSilently_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("FetchCropID") << 0;
+    QTest::newRow("FetchEquipID") << 1;
+    QTest::newRow("FetchVendorID") << 2;
+}
+
+void TestPlow::highestIdentifierOnHeldFileFailsSilently() {
+    QFETCH(int, which);
+    sowery::RecordsetPtr (Plow::*const fetches[])() = {&Plow::FetchCropID, &Plow::FetchEquipID,
+                                                       &Plow::FetchVendorID};
+    const auto fetch = fetches[which];
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    {
+        OtherWriter other(folder.databasePath());
+        int number = 0;
+        try {
+            (plow.*fetch)();
+        } catch (const sowery::ConnectionError& e) {
+            number = e.error().number;
+        }
+        QCOMPARE(number, 5); // SQLITE_BUSY
+        QVERIFY(prompt.shown().isEmpty());
+        QVERIFY(!plow.GetconDataBase()->IsOpen());
+    }
+    QVERIFY((plow.*fetch)());
 }
 
 void TestPlow::connectionStringValues_data() {
