@@ -104,6 +104,19 @@ QString Plow::StripSpaces(const QString& strText) const {
 QString Plow::StoredText(const QString& text) {
     QString result = text;
     result.remove(QChar(0));
+    // A lone half of a surrogate pair would take the next character with it on the way to
+    // the engine's encoding.
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (!c.isSurrogate()) {
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        result[i] = QChar(QChar::ReplacementCharacter);
+    }
     return TrimBlanks(result);
 }
 

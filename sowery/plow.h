@@ -88,7 +88,8 @@ class SOWERY_EXPORT Plow {
     bool KeyTaken() const { return keyTaken_; }
 
     // The value a text takes in the database: what a quoted literal built with Clean
-    // would have stored (no NULs, no outer blanks, apostrophes single).
+    // would have stored (no NULs, no outer blanks, apostrophes single), with each half of
+    // a surrogate pair that stands alone replaced by U+FFFD.
     static QString StoredText(const QString& text);
     // The ISO-8601 form a date is stored in: the day, and the time when there is one.
     static QString StoredDate(const QDateTime& date);

@@ -74,6 +74,10 @@ QPair<int, int> openDescriptors(const QString& folder) {
     return {static_cast<int>(entries.size()), onFolder};
 }
 
+QString lone(char16_t half) {
+    return QString(QChar(half));
+}
+
 } // namespace
 
 class TestPlow : public QObject {
@@ -345,6 +349,16 @@ void TestPlow::hostileTextsStoredAsTyped_data() {
                                << "x'); DROP TABLE tblCrops;--";
     QTest::newRow("quote and semicolon") << "'; DELETE FROM tblVendors; --"
                                          << "'; DELETE FROM tblVendors; --";
+    // A lone half of a surrogate pair becomes U+FFFD and takes nothing with it.
+    const QString fffd(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("lone high surrogate") << lone(0xD800) + "lone" << fffd + "lone";
+    QTest::newRow("lone low surrogate") << "a" + lone(0xDC00) + "b"
+                                        << "a" + fffd + "b";
+    QTest::newRow("lone high surrogate at the end") << "end" + lone(0xD83C) << "end" + fffd;
+    QTest::newRow("halves in the wrong order")
+        << lone(0xDF31) + lone(0xD83C) + "x" << fffd + fffd + "x";
+    QTest::newRow("valid pair survives")
+        << QString::fromUtf8("seed \U0001F331 ok") << QString::fromUtf8("seed \U0001F331 ok");
 }
 
 void TestPlow::hostileTextsStoredAsTyped() {
