@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -127,6 +128,9 @@ class TestPlow : public QObject {
     void anyFolderNameWorks_data();
     void anyFolderNameWorks();
     void plowsReleaseEverythingTheyOpened();
+
+    void mkharvoArguments_data();
+    void mkharvoArguments();
 };
 
 void TestPlow::clean_data() {
@@ -842,6 +846,77 @@ void TestPlow::plowsReleaseEverythingTheyOpened() {
     QCOMPARE(QSqlDatabase::connectionNames(), registered);
     QCOMPARE(prompt.takeShown().size(), 41);
     QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 41);
+}
+
+// The schema tool takes one path; options are never taken for a file name.
+void TestPlow::mkharvoArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOut");
+    QTest::addColumn<bool>("usageErr");
+    QTest::addColumn<QStringList>("filesAfter");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << true << false << QStringList();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << true << false << QStringList();
+    QTest::newRow("help after a path")
+        << QStringList{"x.mgr", "--help"} << 0 << true << false << QStringList();
+    QTest::newRow("unknown option")
+        << QStringList{"--force"} << 2 << false << true << QStringList();
+    QTest::newRow("lone dash") << QStringList{"-"} << 2 << false << true << QStringList();
+    QTest::newRow("option before a path")
+        << QStringList{"-v", "x.mgr"} << 2 << false << true << QStringList();
+    QTest::newRow("no path") << QStringList() << 2 << false << true << QStringList();
+    QTest::newRow("two paths") << QStringList{"a.mgr", "b.mgr"} << 2 << false << true
+                               << QStringList();
+    QTest::newRow("plain path") << QStringList{"harvo.mgr"} << 0 << false << false
+                                << QStringList{"harvo.mgr"};
+    QTest::newRow("path that looks like a URI")
+        << QStringList{"file:odd.mgr?mode=memory#1"} << 0 << false << false
+        << QStringList{"file:odd.mgr?mode=memory#1"};
+    QTest::newRow("existing file left alone")
+        << QStringList{"kept.mgr"} << 0 << false << false << QStringList{"kept.mgr"};
+}
+
+void TestPlow::mkharvoArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOut);
+    QFETCH(bool, usageErr);
+    QFETCH(QStringList, filesAfter);
+    const QString program = QCoreApplication::applicationDirPath() + "/../sowery/mkharvo";
+    QVERIFY2(QFileInfo::exists(program), qPrintable("no mkharvo at " + program));
+    QTemporaryDir work;
+    const QByteArray kept = "a grower's own file, not to be touched";
+    if (QTest::currentDataTag() == QByteArray("existing file left alone")) {
+        QFile file(work.filePath("kept.mgr"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    QProcess tool;
+    tool.setWorkingDirectory(work.path());
+    tool.start(program, arguments);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), exitCode);
+    QCOMPARE(tool.readAllStandardOutput().startsWith("usage: mkharvo PATH"), usageOut);
+    QCOMPARE(tool.readAllStandardError().contains("usage: mkharvo PATH"), usageErr);
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             filesAfter);
+    if (filesAfter.isEmpty()) {
+        return;
+    }
+    const QString path = work.filePath(filesAfter[0]);
+    if (filesAfter[0] == "kept.mgr") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+        return;
+    }
+    sowery::Connection made("Data Source=" + sowery::Connection::QuoteValue(path));
+    made.OpenAndBegin(false);
+    const auto rs = made.Execute("SELECT COUNT(*) AS n FROM tblCrops", {});
+    QVERIFY(rs);
+    QCOMPARE(rs->Fields("n").toInt(), 0);
+    made.Close();
 }
 
 QTEST_GUILESS_MAIN(TestPlow)
