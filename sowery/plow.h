@@ -13,6 +13,9 @@
 
 namespace sowery {
 
+// The text without leading and trailing blanks (code 32 only: tabs and line breaks stay).
+SOWERY_EXPORT QString TrimBlanks(const QString& text);
+
 // Runs every statement the program needs against toolshed/harvo.mgr. Each operation opens
 // the connection, begins a transaction, runs one statement with its values bound, commits
 // or rolls back, and closes again.
@@ -27,9 +30,6 @@ namespace sowery {
 //  - an Add whose record key is already stored (another copy of the program took it
 //    meanwhile) shows nothing, returns false and sets KeyTaken(), so that the caller can
 //    retry with a fresh key.
-// The text without leading and trailing blanks (code 32 only: tabs and line breaks stay).
-SOWERY_EXPORT QString TrimBlanks(const QString& text);
-
 class SOWERY_EXPORT Plow {
   public:
     Plow();
