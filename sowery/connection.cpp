@@ -112,18 +112,19 @@ void Connection::OpenAndBegin(bool forWriting) {
     inTransaction_ = true;
 }
 
-RecordsetPtr Connection::Execute(const QString& statement, const QVariantList& values) {
+Engine& Connection::openEngine() const {
     if (!IsOpen()) {
         throw StatementError({3704, QStringLiteral("The connection is not open.")});
     }
-    return engine_->Execute(statement, values);
+    return *engine_;
+}
+
+RecordsetPtr Connection::Execute(const QString& statement, const QVariantList& values) {
+    return openEngine().Execute(statement, values);
 }
 
 void Connection::CommitTrans() {
-    if (!engine_) {
-        throw StatementError({3704, QStringLiteral("The connection is not open.")});
-    }
-    engine_->Commit();
+    openEngine().Commit();
     inTransaction_ = false;
 }
 

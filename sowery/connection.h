@@ -61,6 +61,9 @@ class SOWERY_EXPORT Connection {
     static constexpr int BusyTimeoutMs = 1000;
 
   private:
+    // Throws StatementError when no connection is open.
+    Engine& openEngine() const;
+
     QString connectionString_;
     std::unique_ptr<Engine> engine_;
     bool inTransaction_ = false;

@@ -28,8 +28,8 @@ QVariant dateValue(QVariant stored) {
     return stamp.isValid() ? QVariant(stamp) : stored;
 }
 
-// A null text is stored as NULL, an empty one as '' (the rule the windows' records were
-// always written by).
+// A null text is bound as NULL and an empty one as '', as records have always been
+// stored.
 bool isNullValue(const QVariant& value) {
     return value.isNull() || (value.typeId() == QMetaType::QString &&
                               static_cast<const QString*>(value.constData())->isNull());
