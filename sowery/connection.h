@@ -1,27 +1,20 @@
 #pragma once
 
+#include "engine.h"
 #include "recordset.h"
 #include "sowery_export.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <stdexcept>
-
-struct sqlite3;
 
 namespace sowery {
 
-// An engine failure: the number and description that the error reports show.
-struct EngineError {
-    int number = 0;
-    QString description;
-};
-
-// Thrown when a connection cannot be opened or its write transaction cannot begin (the
-// file is missing, unreadable or held by another writer). The library shows nothing for
-// it; the caller decides what the user sees.
+// Thrown when a connection cannot be opened or its transaction cannot begin (the file is
+// missing, unreadable or held by another writer). The library shows nothing for it; the
+// caller decides what the user sees.
 class SOWERY_EXPORT ConnectionError : public std::runtime_error {
   public:
     explicit ConnectionError(EngineError error);
@@ -31,8 +24,9 @@ class SOWERY_EXPORT ConnectionError : public std::runtime_error {
     EngineError error_;
 };
 
-// One connection to the database file, opened and closed around every operation.
-// The connection string names the file in its "Data Source=" item.
+// One connection to the database, opened and closed around every operation. The
+// connection string is a list of "Keyword=value;" items: "Provider" chooses the engine,
+// "Data Source" names the database file.
 class SOWERY_EXPORT Connection {
   public:
     explicit Connection(QString connectionString);
@@ -43,12 +37,20 @@ class SOWERY_EXPORT Connection {
     const QString& ConnectionString() const { return connectionString_; }
     QString DataSource() const;
 
+    // A value written so that it reads back unchanged from a connection string: in double
+    // quotes, inner double quotes doubled, when it holds a ';', starts with a quote or has
+    // white space at an end; as it is otherwise.
+    static QString QuoteValue(const QString& value);
+    // The value of `keyword` (case-insensitive; the last one when given twice) in a
+    // connection string, unquoted; empty when absent.
+    static QString Value(const QString& connectionString, const QString& keyword);
+
     // Opens the file (never creates it) and begins a transaction; a write transaction
     // takes the file's write lock at once, so a busy file fails here and not later.
     // Throws ConnectionError.
     void OpenAndBegin(bool forWriting);
     // Runs one statement with its values bound in order; a query's rows come back as a
-    // detached record set (null for a statement that yields no rows).
+    // detached record set (null for a statement that yields no rows). Throws StatementError.
     RecordsetPtr Execute(const QString& statement, const QVariantList& values);
     void CommitTrans();
     void RollbackTrans();
@@ -59,24 +61,12 @@ class SOWERY_EXPORT Connection {
     static constexpr int BusyTimeoutMs = 1000;
 
   private:
-    void exec(const QString& statement);
-    RecordsetPtr readDirect(::sqlite3* handle, const QString& statement,
-                            const QVariantList& values);
+    // Throws StatementError when no connection is open.
+    Engine& openEngine() const;
 
     QString connectionString_;
-    QString name_;
+    std::unique_ptr<Engine> engine_;
     bool inTransaction_ = false;
-};
-
-// An operation failed after the connection was opened.
-class StatementError : public std::runtime_error {
-  public:
-    explicit StatementError(EngineError error)
-        : std::runtime_error(error.description.toStdString()), error_(std::move(error)) {}
-    const EngineError& error() const { return error_; }
-
-  private:
-    EngineError error_;
 };
 
 } // namespace sowery

@@ -60,9 +60,11 @@ QString Plow::ApplicationFolder() {
 
 Plow::Plow() {
     const QString folder = ApplicationFolder();
+    // Quoted as a connection string requires, so that a folder name holding ';' or quotes
+    // reads back whole.
     strConnect = QStringLiteral("Provider=QSQLITE;User ID=;") + QStringLiteral("Data Source=") +
-                 folder + QStringLiteral("/toolshed/harvo.mgr;") +
-                 QStringLiteral("Persist Security Info=False;");
+                 Connection::QuoteValue(folder + QStringLiteral("/toolshed/harvo.mgr")) +
+                 QStringLiteral(";") + QStringLiteral("Persist Security Info=False;");
     if (folder.isEmpty()) {
         ShowPrompt(QStringLiteral("The database cannot be found!  If the database has been ") +
                        QLatin1String(CrLf) +
@@ -102,6 +104,19 @@ QString Plow::StripSpaces(const QString& strText) const {
 QString Plow::StoredText(const QString& text) {
     QString result = text;
     result.remove(QChar(0));
+    // A lone half of a surrogate pair would take the next character with it on the way to
+    // the engine's encoding.
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (!c.isSurrogate()) {
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        result[i] = QChar(QChar::ReplacementCharacter);
+    }
     return TrimBlanks(result);
 }
 
@@ -118,6 +133,7 @@ QString Plow::StoredDate(const QDateTime& date) {
 // ---------------------------------------------------------------- queries
 
 RecordsetPtr Plow::query(const QString& statement) {
+    keyTaken_ = false;
     if (!conDataBase) {
         return nullptr;
     }
@@ -168,6 +184,7 @@ RecordsetPtr Plow::CountCrops() {
 
 RecordsetPtr Plow::RefreshFiles(int bytType, const QString& strID) {
     Q_UNUSED(strID);
+    keyTaken_ = false;
     switch (bytType) {
     case 1:
         return query(QStringLiteral("SELECT CropID FROM tblCrops;"));
@@ -185,10 +202,13 @@ RecordsetPtr Plow::RefreshFiles(int bytType, const QString& strID) {
 // ---------------------------------------------------------------- highest identifiers
 
 RecordsetPtr Plow::fetchHighest(const QString& statement, const QString& function) {
+    keyTaken_ = false;
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
-    conDataBase->OpenAndBegin(false);
+    // Taken for writing, as the insert that follows will be: a file held by another writer
+    // fails here silently, not at the SELECT with an error report.
+    conDataBase->OpenAndBegin(true);
     RecordsetPtr rows;
     try {
         rows = conDataBase->Execute(statement, {});
@@ -221,7 +241,8 @@ RecordsetPtr Plow::FetchVendorID() {
 // ---------------------------------------------------------------- writes
 
 bool Plow::write(const QString& statement, const QVariantList& values, const QString& function,
-                 Report report) {
+                 Report report, const QString& recordKey) {
+    keyTaken_ = false;
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
@@ -232,6 +253,13 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
     } catch (const StatementError& e) {
         conDataBase->RollbackTrans();
         conDataBase->Close();
+        // Another copy of the program stored the same new key first; the caller retries
+        // with a fresh one, so this is no error to show.
+        if (!recordKey.isEmpty() && e.error().takenKey.size() == 1 &&
+            e.error().takenKey.front().compare(recordKey, Qt::CaseInsensitive) == 0) {
+            keyTaken_ = true;
+            return false;
+        }
         if (report == Report::Profile) {
             reportProfileError(e.error());
         } else {
@@ -245,6 +273,7 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
 
 bool Plow::remove(const QString& statement, const QString& id, const QString& question,
                   const QString& function) {
+    keyTaken_ = false;
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
@@ -286,7 +315,8 @@ bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
         values << number(sngValues, i);
     }
     values << StoredDate(datDate);
-    return write(sql, values, QStringLiteral("AddCrop"));
+    return write(sql, values, QStringLiteral("AddCrop"), Report::Standard,
+                 QStringLiteral("tblCrops.CropID"));
 }
 
 bool Plow::UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
@@ -323,7 +353,8 @@ bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngVa
         values << StoredText(text(strText, i));
     }
     values << number(sngValues, 0) << number(sngValues, 1) << StoredDate(datDate);
-    return write(sql, values, QStringLiteral("AddEquipment"));
+    return write(sql, values, QStringLiteral("AddEquipment"), Report::Standard,
+                 QStringLiteral("tblEquip.EquipID"));
 }
 
 bool Plow::UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
@@ -358,7 +389,8 @@ bool Plow::AddVendor(const QStringList& strText) {
     for (int i = 0; i <= 11; ++i) {
         values << StoredText(text(strText, i));
     }
-    return write(sql, values, QStringLiteral("AddSupplier"));
+    return write(sql, values, QStringLiteral("AddSupplier"), Report::Standard,
+                 QStringLiteral("tblVendors.VendorID"));
 }
 
 bool Plow::UpdateVendors(const QStringList& strText) {

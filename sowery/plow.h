@@ -13,6 +13,9 @@
 
 namespace sowery {
 
+// The text without leading and trailing blanks (code 32 only: tabs and line breaks stay).
+SOWERY_EXPORT QString TrimBlanks(const QString& text);
+
 // Runs every statement the program needs against toolshed/harvo.mgr. Each operation opens
 // the connection, begins a transaction, runs one statement with its values bound, commits
 // or rolls back, and closes again.
@@ -23,10 +26,10 @@ namespace sowery {
 //  - insert, update, delete and highest-identifier operations throw ConnectionError when
 //    the file cannot be opened or is held by another writer (nothing is shown, nothing has
 //    changed); a failing statement shows the error report and returns false (or the
-//    record set held, for Fetch*ID).
-// The text without leading and trailing blanks (code 32 only: tabs and line breaks stay).
-SOWERY_EXPORT QString TrimBlanks(const QString& text);
-
+//    record set held, for Fetch*ID);
+//  - an Add whose record key is already stored (another copy of the program took it
+//    meanwhile) shows nothing, returns false and sets KeyTaken(), so that the caller can
+//    retry with a fresh key.
 class SOWERY_EXPORT Plow {
   public:
     Plow();
@@ -81,8 +84,14 @@ class SOWERY_EXPORT Plow {
     QString StripSpaces(const QString& strText) const;
     QString Clean(const QString& strText) const;
 
+    // True when the last AddCrop, AddEquipment or AddVendor returned false because its
+    // record key (CropID, EquipID, VendorID) was already stored; no report was shown then.
+    // Every operation clears it first.
+    bool KeyTaken() const { return keyTaken_; }
+
     // The value a text takes in the database: what a quoted literal built with Clean
-    // would have stored (no NULs, no outer blanks, apostrophes single).
+    // would have stored (no NULs, no outer blanks, apostrophes single), with each half of
+    // a surrogate pair that stands alone replaced by U+FFFD.
     static QString StoredText(const QString& text);
     // The ISO-8601 form a date is stored in: the day, and the time when there is one.
     static QString StoredDate(const QDateTime& date);
@@ -91,12 +100,15 @@ class SOWERY_EXPORT Plow {
     enum class Report { Standard, Profile };
     RecordsetPtr query(const QString& statement);
     RecordsetPtr fetchHighest(const QString& statement, const QString& function);
+    // `recordKey` ("table.column") names the key whose being taken is no error to report.
     bool write(const QString& statement, const QVariantList& values, const QString& function,
-               Report report = Report::Standard);
+               Report report = Report::Standard, const QString& recordKey = QString());
     bool remove(const QString& statement, const QString& id, const QString& question,
                 const QString& function);
     void reportError(const EngineError& error, const QString& function);
     void reportProfileError(const EngineError& error);
+
+    bool keyTaken_ = false;
 };
 
 } // namespace sowery

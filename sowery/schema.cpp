@@ -1,12 +1,10 @@
 #include "schema.h"
 
-#include <QAtomicInt>
+#include "sqliteengine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace sowery {
 
@@ -42,29 +40,22 @@ CreateResult CreateDatabase(const QString& path, QString* error) {
     // never leaves a half-made database where the program looks for one.
     const QString partial = path + QStringLiteral(".partial");
     QFile::remove(partial);
-    static QAtomicInt counter;
-    const QString name = QStringLiteral("sowery-schema-%1").arg(counter.fetchAndAddRelaxed(1));
     bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(partial);
-        ok = db.open();
-        if (ok) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("BEGIN"));
-            for (const QString& statement : SchemaStatements()) {
-                ok = ok && q.exec(statement);
-            }
-            ok = ok && q.exec(QStringLiteral("COMMIT"));
-            if (!ok && error) {
-                *error = q.lastError().text();
-            }
-        } else if (error) {
-            *error = db.lastError().text();
+    try {
+        SqliteEngine engine(0, SqliteEngine::Mode::CreateFile);
+        engine.Open(partial);
+        engine.Begin(true);
+        for (const QString& statement : SchemaStatements()) {
+            engine.Execute(statement, {});
         }
-        db.close();
+        engine.Commit();
+        engine.Close();
+    } catch (const StatementError& e) {
+        ok = false;
+        if (error) {
+            *error = e.error().description;
+        }
     }
-    QSqlDatabase::removeDatabase(name);
     if (!ok) {
         QFile::remove(partial);
         return CreateResult::Failed;

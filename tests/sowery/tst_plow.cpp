@@ -3,7 +3,9 @@
 #include "scriptedprompt.h"
 #include "tempappfolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -35,6 +37,48 @@ QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
 
+// A second program holding the file's write lock, until it goes away.
+class OtherWriter {
+  public:
+    explicit OtherWriter(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        if (!db.open() || !QSqlQuery(db).exec("BEGIN EXCLUSIVE")) {
+            qFatal("the other writer cannot lock %s", qPrintable(path));
+        }
+    }
+    ~OtherWriter() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name, false);
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+
+  private:
+    static constexpr const char* Name = "other-writer";
+};
+
+// Open descriptors of this process, and those on files below `folder`.
+QPair<int, int> openDescriptors(const QString& folder) {
+    const QFileInfoList entries =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    int onFolder = 0;
+    for (const QFileInfo& entry : entries) {
+        if (entry.symLinkTarget().startsWith(folder)) {
+            ++onFolder;
+        }
+    }
+    return {static_cast<int>(entries.size()), onFolder};
+}
+
+QString lone(char16_t half) {
+    return QString(QChar(half));
+}
+
 } // namespace
 
 class TestPlow : public QObject {
@@ -59,6 +103,9 @@ class TestPlow : public QObject {
     void hostileTextsStoredAsTyped_data();
     void hostileTextsStoredAsTyped();
     void hostileKeysMatchOnlyThemselves();
+    void takenKeyIsNotReported_data();
+    void takenKeyIsNotReported();
+    void otherConstraintFailureStillReports();
 
     void updateOfUnknownKeySucceedsAndChangesNothing();
     void deleteAsksBeforeCommit_data();
@@ -73,6 +120,17 @@ class TestPlow : public QObject {
     void queryOnBrokenTableShowsNothing();
     void missingFileFailsSilentlyAndIsNotCreated();
     void lockedFileFailsSilentlyAndLosesNothing();
+    void highestIdentifierOnHeldFileFailsSilently_data();
+    void highestIdentifierOnHeldFileFailsSilently();
+
+    void connectionStringValues_data();
+    void connectionStringValues();
+    void anyFolderNameWorks_data();
+    void anyFolderNameWorks();
+    void plowsReleaseEverythingTheyOpened();
+
+    void mkharvoArguments_data();
+    void mkharvoArguments();
 };
 
 void TestPlow::clean_data() {
@@ -295,6 +353,16 @@ void TestPlow::hostileTextsStoredAsTyped_data() {
                                << "x'); DROP TABLE tblCrops;--";
     QTest::newRow("quote and semicolon") << "'; DELETE FROM tblVendors; --"
                                          << "'; DELETE FROM tblVendors; --";
+    // A lone half of a surrogate pair becomes U+FFFD and takes nothing with it.
+    const QString fffd(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("lone high surrogate") << lone(0xD800) + "lone" << fffd + "lone";
+    QTest::newRow("lone low surrogate") << "a" + lone(0xDC00) + "b"
+                                        << "a" + fffd + "b";
+    QTest::newRow("lone high surrogate at the end") << "end" + lone(0xD83C) << "end" + fffd;
+    QTest::newRow("halves in the wrong order")
+        << lone(0xDF31) + lone(0xD83C) + "x" << fffd + fffd + "x";
+    QTest::newRow("valid pair survives")
+        << QString::fromUtf8("seed \U0001F331 ok") << QString::fromUtf8("seed \U0001F331 ok");
 }
 
 void TestPlow::hostileTextsStoredAsTyped() {
@@ -339,6 +407,74 @@ void TestPlow::hostileKeysMatchOnlyThemselves() {
     prompt.answer(Answer::Yes);
     QVERIFY(plow.DeleteCrop(evilKey));
     QCOMPARE(folder.scalar("SELECT CropID FROM tblCrops").toString(), QStringLiteral("C-1"));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
+}
+
+// Two copies of the program saving at once both make the same new key; the second insert
+// must fail without a box, so that the window can retry with a fresh key.
+void TestPlow::takenKeyIsNotReported_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("setup");
+    QTest::newRow("crop") << "tblCrops" << QStringList();
+    QTest::newRow("equipment") << "tblEquip" << QStringList();
+    QTest::newRow("supplier") << "tblVendors" << QStringList();
+    QTest::newRow("supplier key as primary key")
+        << "tblVendors"
+        << QStringList{"DROP TABLE tblVendors",
+                       "CREATE TABLE tblVendors (VendorID TEXT PRIMARY KEY, Supplier TEXT, "
+                       "Add1 TEXT, Add2 TEXT, City TEXT, State TEXT, Zip TEXT, Country TEXT, "
+                       "Phone1 TEXT, Contact TEXT, Email TEXT, WebURL TEXT, Notes TEXT)"};
+}
+
+void TestPlow::takenKeyIsNotReported() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, setup);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    for (const QString& statement : setup) {
+        folder.exec(statement);
+    }
+    Plow plow;
+    const auto add = [&](const QString& name) {
+        if (table == "tblCrops") {
+            return plow.AddCrop(cropTexts("K-1", name), cropNumbers(), day(2026, 1, 1));
+        }
+        if (table == "tblEquip") {
+            return plow.AddEquipment({"a", name, "c", "d", "e", "f", "g", "K-1"}, {1, 2},
+                                     day(2026, 1, 1));
+        }
+        return plow.AddVendor({name, "", "", "", "", "", "", "", "", "", "", "", "K-1"});
+    };
+    QVERIFY(add("mine"));
+    QVERIFY(!plow.KeyTaken());
+    QVERIFY(!add("theirs"));
+    QVERIFY(plow.KeyTaken());
+    QVERIFY(prompt.shown().isEmpty());
+    QVERIFY(plow.strFunction.isEmpty());
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM " + table).toInt(), 1);
+    QVERIFY(!plow.GetconDataBase()->IsOpen());
+    // The next operation starts afresh.
+    QVERIFY(plow.LoadCrops());
+    QVERIFY(!plow.KeyTaken());
+}
+
+void TestPlow::otherConstraintFailureStillReports() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(!plow.AddCrop(cropTexts("C-1", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.KeyTaken());
+    folder.exec("CREATE UNIQUE INDEX OneNamePerKind ON tblCrops (CropName)");
+    prompt.answer(Answer::Ok);
+    QVERIFY(!plow.AddCrop(cropTexts("C-2", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(!plow.KeyTaken());
+    auto boxes = prompt.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith("ERROR # 2067\r\n"));
+    QVERIFY(boxes[0].text.contains("tblCrops.CropName"));
+    QVERIFY(boxes[0].text.endsWith("Function: AddCrop"));
+    QCOMPARE(plow.strFunction, QStringLiteral("AddCrop"));
     QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
 }
 
@@ -560,6 +696,227 @@ void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
         folder.scalar("SELECT group_concat(CropID || ':' || CropName) FROM tblCrops").toString(),
         QStringLiteral("C-1:Corn,C-2:theirs"));
     QVERIFY(plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+}
+
+// The highest-identifier queries meet a held file at their start, as the writes do: no
+// box, a ConnectionError the window turns into "not saved".
+void TestPlow::highestIdentifierOnHeldFileFailsSilently_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("FetchCropID") << 0;
+    QTest::newRow("FetchEquipID") << 1;
+    QTest::newRow("FetchVendorID") << 2;
+}
+
+void TestPlow::highestIdentifierOnHeldFileFailsSilently() {
+    QFETCH(int, which);
+    sowery::RecordsetPtr (Plow::*const fetches[])() = {&Plow::FetchCropID, &Plow::FetchEquipID,
+                                                       &Plow::FetchVendorID};
+    const auto fetch = fetches[which];
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    {
+        OtherWriter other(folder.databasePath());
+        int number = 0;
+        try {
+            (plow.*fetch)();
+        } catch (const sowery::ConnectionError& e) {
+            number = e.error().number;
+        }
+        QCOMPARE(number, 5); // SQLITE_BUSY
+        QVERIFY(prompt.shown().isEmpty());
+        QVERIFY(!plow.GetconDataBase()->IsOpen());
+    }
+    QVERIFY((plow.*fetch)());
+}
+
+void TestPlow::connectionStringValues_data() {
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Provider=QSQLITE;User ID=;Data Source=/a/b.mgr;X=1;"
+                           << "Data Source"
+                           << "/a/b.mgr";
+    QTest::newRow("empty value") << "Provider=QSQLITE;User ID=;Data Source=/a;"
+                                 << "User ID"
+                                 << "";
+    QTest::newRow("blanks around, any case") << "data source =  /a b  ; X=1"
+                                             << "Data Source"
+                                             << "/a b";
+    QTest::newRow("double quotes") << R"(Data Source="/a;b ""c"" d";X=1)"
+                                   << "Data Source"
+                                   << R"(/a;b "c" d)";
+    QTest::newRow("single quotes") << "Data Source='/it''s;x' ;X=1"
+                                   << "Data Source"
+                                   << "/it's;x";
+    QTest::newRow("quoted value hides a keyword") << R"(X="Data Source=/no;";Data Source=/yes)"
+                                                  << "Data Source"
+                                                  << "/yes";
+    QTest::newRow("absent") << "Provider=QSQLITE;"
+                            << "Data Source"
+                            << "";
+}
+
+void TestPlow::connectionStringValues() {
+    QFETCH(QString, connect);
+    QFETCH(QString, keyword);
+    QFETCH(QString, expected);
+    QCOMPARE(sowery::Connection::Value(connect, keyword), expected);
+}
+
+// Whatever the grower named the folder the program lies in, its records are written and
+// read there, and nothing is made anywhere else.
+void TestPlow::anyFolderNameWorks_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("semicolon") << "Farm;2026";
+    QTest::newRow("connection string inside") << "x;Data Source=elsewhere.mgr;y=";
+    QTest::newRow("starts with a double quote") << R"("Quoted" "farm")";
+    QTest::newRow("quotes and semicolons") << R"(a;"b";c=""d)";
+    QTest::newRow("starts with an apostrophe") << "'s Farm";
+    QTest::newRow("apostrophe inside") << "Ann's Farm";
+    QTest::newRow("blanks, one at the end") << "North  Field ";
+    QTest::newRow("blank at the start") << " North";
+    QTest::newRow("percent") << "100% organic %3B";
+    QTest::newRow("question mark") << "why?mode=ro&cache=shared";
+    QTest::newRow("hash") << "#1 field";
+    QTest::newRow("looks like a URI") << "file:farm.mgr?mode=memory";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Grüne Äcker – 農場 \U0001F331");
+    QTest::newRow("tab and line break") << "a\tb\nc";
+}
+
+void TestPlow::anyFolderNameWorks() {
+    QFETCH(QString, name);
+    TempAppFolder folder(name);
+    ScriptedPrompt prompt;
+    Plow plow;
+    QCOMPARE(plow.GetconDataBase()->DataSource(), folder.databasePath());
+    QVERIFY(plow.AddCrop(cropTexts("C-1", "Corn"), cropNumbers(), day(2026, 1, 1)));
+    auto rs = plow.LoadCrops();
+    QVERIFY(rs);
+    QCOMPARE(rs->RecordCount(), 1);
+    QCOMPARE(rs->Fields("CropName").toString(), QStringLiteral("Corn"));
+    QCOMPARE(plow.FetchCropID()->Fields("NewCropID").toInt(), 1);
+    QCOMPARE(folder.scalar("SELECT CropID FROM tblCrops").toString(), QStringLiteral("C-1"));
+    QCOMPARE(QDir(folder.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name});
+    QCOMPARE(QDir(folder.path() + "/toolshed").entryList(QDir::Files | QDir::Hidden),
+             QStringList{"harvo.mgr"});
+    QVERIFY(prompt.shown().isEmpty());
+}
+
+// Every window that opens makes a Plow: one that goes away leaves nothing open or
+// registered, whatever its operations did.
+void TestPlow::plowsReleaseEverythingTheyOpened() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 0);
+    const auto work = [&](int i) {
+        Plow plow;
+        switch (i % 5) {
+        case 0:
+            QVERIFY(plow.LoadCrops());
+            break;
+        case 1:
+            QVERIFY(plow.AddCrop(cropTexts(QStringLiteral("C-%1").arg(i)), cropNumbers(),
+                                 day(2026, 1, 1)));
+            break;
+        case 2:
+            QVERIFY(plow.FetchCropID());
+            break;
+        case 3: // the key of the previous round's insert: taken
+            QVERIFY(!plow.AddCrop(cropTexts(QStringLiteral("C-%1").arg(i - 2)), cropNumbers(),
+                                  day(2026, 1, 1)));
+            break;
+        default:
+            prompt.answer(Answer::No);
+            QVERIFY(!plow.DeleteCrop(QStringLiteral("C-%1").arg(i - 3)));
+            break;
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        work(i);
+    }
+    const QStringList registered = QSqlDatabase::connectionNames();
+    const auto before = openDescriptors(folder.path());
+    QCOMPARE(before.second, 1); // the test's own connection
+    for (int i = 5; i < 205; ++i) {
+        work(i);
+    }
+    QCOMPARE(openDescriptors(folder.path()), before);
+    QCOMPARE(QSqlDatabase::connectionNames(), registered);
+    QCOMPARE(prompt.takeShown().size(), 41);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 41);
+}
+
+// The schema tool takes one path; options are never taken for a file name.
+void TestPlow::mkharvoArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOut");
+    QTest::addColumn<bool>("usageErr");
+    QTest::addColumn<QStringList>("filesAfter");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << true << false << QStringList();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << true << false << QStringList();
+    QTest::newRow("help after a path")
+        << QStringList{"x.mgr", "--help"} << 0 << true << false << QStringList();
+    QTest::newRow("unknown option")
+        << QStringList{"--force"} << 2 << false << true << QStringList();
+    QTest::newRow("lone dash") << QStringList{"-"} << 2 << false << true << QStringList();
+    QTest::newRow("option before a path")
+        << QStringList{"-v", "x.mgr"} << 2 << false << true << QStringList();
+    QTest::newRow("no path") << QStringList() << 2 << false << true << QStringList();
+    QTest::newRow("two paths") << QStringList{"a.mgr", "b.mgr"} << 2 << false << true
+                               << QStringList();
+    QTest::newRow("plain path") << QStringList{"harvo.mgr"} << 0 << false << false
+                                << QStringList{"harvo.mgr"};
+    QTest::newRow("path that looks like a URI")
+        << QStringList{"file:odd.mgr?mode=memory#1"} << 0 << false << false
+        << QStringList{"file:odd.mgr?mode=memory#1"};
+    QTest::newRow("existing file left alone")
+        << QStringList{"kept.mgr"} << 0 << false << false << QStringList{"kept.mgr"};
+}
+
+void TestPlow::mkharvoArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOut);
+    QFETCH(bool, usageErr);
+    QFETCH(QStringList, filesAfter);
+    const QString program = QCoreApplication::applicationDirPath() + "/../sowery/mkharvo";
+    QVERIFY2(QFileInfo::exists(program), qPrintable("no mkharvo at " + program));
+    QTemporaryDir work;
+    const QByteArray kept = "a grower's own file, not to be touched";
+    if (QTest::currentDataTag() == QByteArray("existing file left alone")) {
+        QFile file(work.filePath("kept.mgr"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    QProcess tool;
+    tool.setWorkingDirectory(work.path());
+    tool.start(program, arguments);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), exitCode);
+    QCOMPARE(tool.readAllStandardOutput().startsWith("usage: mkharvo PATH"), usageOut);
+    QCOMPARE(tool.readAllStandardError().contains("usage: mkharvo PATH"), usageErr);
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             filesAfter);
+    if (filesAfter.isEmpty()) {
+        return;
+    }
+    const QString path = work.filePath(filesAfter[0]);
+    if (filesAfter[0] == "kept.mgr") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+        return;
+    }
+    sowery::Connection made("Data Source=" + sowery::Connection::QuoteValue(path));
+    made.OpenAndBegin(false);
+    const auto rs = made.Execute("SELECT COUNT(*) AS n FROM tblCrops", {});
+    QVERIFY(rs);
+    QCOMPARE(rs->Fields("n").toInt(), 0);
+    made.Close();
 }
 
 QTEST_GUILESS_MAIN(TestPlow)

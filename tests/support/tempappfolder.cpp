@@ -13,13 +13,15 @@ namespace {
 int counter = 0;
 }
 
-TempAppFolder::TempAppFolder() : connection_(QStringLiteral("test-%1").arg(++counter)) {
-    QDir(dir_.path()).mkpath(QStringLiteral("bin"));
+TempAppFolder::TempAppFolder(const QString& name)
+    : path_(name.isEmpty() ? dir_.path() : dir_.path() + QLatin1Char('/') + name),
+      connection_(QStringLiteral("test-%1").arg(++counter)) {
+    QDir(path_).mkpath(QStringLiteral("bin"));
     QString error;
     if (sowery::CreateDatabase(databasePath(), &error) != sowery::CreateResult::Created) {
         qFatal("cannot create test database: %s", qPrintable(error));
     }
-    sowery::Plow::SetApplicationFolder(dir_.path());
+    sowery::Plow::SetApplicationFolder(path_);
 }
 
 TempAppFolder::~TempAppFolder() {

@@ -7,14 +7,17 @@
 #include <QVector>
 
 // A temporary application folder with a fresh toolshed/harvo.mgr made from the real schema;
-// Plow objects created while it lives use it.
+// Plow objects created while it lives use it. Given a name, the application folder is a
+// folder of that name inside the temporary one (nothing else is made beside it).
 class TempAppFolder {
   public:
-    TempAppFolder();
+    explicit TempAppFolder(const QString& name = QString());
     ~TempAppFolder();
 
-    QString path() const { return dir_.path(); }
-    QString databasePath() const { return dir_.path() + QStringLiteral("/toolshed/harvo.mgr"); }
+    QString path() const { return path_; }
+    QString databasePath() const { return path_ + QStringLiteral("/toolshed/harvo.mgr"); }
+    // The temporary folder that holds everything, the application folder included.
+    QString root() const { return dir_.path(); }
 
     // Direct access for checking what the database holds (tests only).
     QVector<QVariantList> rows(const QString& sql, const QVariantList& values = {}) const;
@@ -24,5 +27,6 @@ class TempAppFolder {
   private:
     QSqlDatabase db() const;
     QTemporaryDir dir_;
+    QString path_;
     QString connection_;
 };

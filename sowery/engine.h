@@ -1,0 +1,61 @@
+#pragma once
+
+#include "recordset.h"
+#include "sowery_export.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+
+namespace sowery {
+
+// An engine failure: the number and description that the error reports show.
+struct EngineError {
+    int number = 0;
+    QString description;
+    // Set when a statement was refused because a unique or primary key already holds its
+    // value: the key's columns as "table.column". Empty for every other failure.
+    QStringList takenKey = {};
+};
+
+// An operation failed after the connection was opened.
+class StatementError : public std::runtime_error {
+  public:
+    explicit StatementError(EngineError error)
+        : std::runtime_error(error.description.toStdString()), error_(std::move(error)) {}
+    const EngineError& error() const { return error_; }
+
+  private:
+    EngineError error_;
+};
+
+// What the library needs of a database engine: one connection, opened for one operation,
+// one transaction on it, statements with their values bound in order. Every failure is
+// thrown as StatementError.
+class Engine {
+  public:
+    virtual ~Engine();
+
+    // Opens an existing database; a missing one is never created.
+    virtual void Open(const QString& dataSource) = 0;
+    // A write transaction takes the write lock at once, so that a busy database fails
+    // here, before anything was done, and not at the statement.
+    virtual void Begin(bool forWriting) = 0;
+    // A statement that yields columns comes back as a detached record set, whose date
+    // columns hold QDate or QDateTime; any other statement gives null.
+    virtual RecordsetPtr Execute(const QString& statement, const QVariantList& values) = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    // Releases everything Open took; harmless when nothing is open.
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+};
+
+// The engine for a connection string's "Provider" item: SQLite for "QSQLITE", "SQLite" or
+// none given; null for a provider this library does not know.
+std::unique_ptr<Engine> MakeEngine(const QString& provider, int busyTimeoutMs);
+
+} // namespace sowery

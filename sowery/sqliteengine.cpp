@@ -1,0 +1,213 @@
+#include "sqliteengine.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace sowery {
+
+namespace {
+
+const EngineError NotOpen{3704, QStringLiteral("The connection is not open.")};
+
+// Date columns hold ISO-8601 text; a record set hands them back as dates.
+bool isDateColumn(const QString& name) {
+    return name.compare(QLatin1String("PlantDate"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("BuyDate"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant dateValue(QVariant stored) {
+    const QString text = stored.toString();
+    if (text.size() <= 10) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? QVariant(date) : stored;
+    }
+    const QDateTime stamp = QDateTime::fromString(text, Qt::ISODate);
+    return stamp.isValid() ? QVariant(stamp) : stored;
+}
+
+// A null text is bound as NULL and an empty one as '', as records have always been
+// stored.
+bool isNullValue(const QVariant& value) {
+    return value.isNull() || (value.typeId() == QMetaType::QString &&
+                              static_cast<const QString*>(value.constData())->isNull());
+}
+
+int bind(sqlite3_stmt* st, int index, const QVariant& value) {
+    if (isNullValue(value)) {
+        return sqlite3_bind_null(st, index);
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(st, index, value.toLongLong());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text64(st, index, text.constData(), sqlite3_uint64(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+} // namespace
+
+SqliteEngine::SqliteEngine(int busyTimeoutMs, Mode mode)
+    : busyTimeoutMs_(busyTimeoutMs), mode_(mode) {}
+
+SqliteEngine::~SqliteEngine() {
+    Close();
+}
+
+EngineError SqliteEngine::lastError() const {
+    EngineError error{sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_))};
+    if (error.number == SQLITE_CONSTRAINT_UNIQUE || error.number == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        // "UNIQUE constraint failed: tblCrops.CropID" (columns joined by ", ").
+        const QString marker = QStringLiteral("constraint failed: ");
+        const qsizetype at = error.description.indexOf(marker);
+        if (at >= 0) {
+            error.takenKey = error.description.mid(at + marker.size()).split(QStringLiteral(", "));
+        }
+    }
+    return error;
+}
+
+void SqliteEngine::Open(const QString& dataSource) {
+    Close();
+    const EngineError missing{
+        SQLITE_CANTOPEN,
+        QStringLiteral("The database file '%1' could not be found.").arg(dataSource)};
+    if (dataSource.isEmpty()) {
+        throw StatementError(missing);
+    }
+    // This build of the engine reads a name that starts with "file:" as a URI; an absolute
+    // path never does, so '?' and '#' in a folder name stay part of the name.
+    const QByteArray path = QFile::encodeName(QFileInfo(dataSource).absoluteFilePath());
+    // Never SQLITE_OPEN_CREATE for the program: a missing database must not come back
+    // empty. One connection serves one thread at a time, so the engine need not lock
+    // around every call (reading a long list makes millions of them).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                      (mode_ == Mode::CreateFile ? SQLITE_OPEN_CREATE : 0);
+    ::sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        EngineError error{db ? sqlite3_extended_errcode(db) : rc,
+                          QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+        sqlite3_close_v2(db);
+        const bool absent = mode_ == Mode::ExistingFile && !QFileInfo::exists(dataSource);
+        throw StatementError(absent ? missing : error);
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
+void SqliteEngine::exec(const char* statement) {
+    if (!db_) {
+        throw StatementError(NotOpen);
+    }
+    if (sqlite3_exec(db_, statement, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw StatementError(lastError());
+    }
+}
+
+void SqliteEngine::Begin(bool forWriting) {
+    exec(forWriting ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+void SqliteEngine::Commit() {
+    exec("COMMIT");
+}
+
+void SqliteEngine::Rollback() {
+    // After some failures the engine has already rolled back on its own.
+    if (db_ && !sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void SqliteEngine::Close() {
+    if (!db_) {
+        return;
+    }
+    Rollback();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+// The one routine that runs a statement and reads its rows: straight from the engine into
+// the record set, without a generic query layer between (the list windows read every row
+// of a table, and that layer costs about half again as much per cell).
+RecordsetPtr SqliteEngine::Execute(const QString& statement, const QVariantList& values) {
+    if (!db_) {
+        throw StatementError(NotOpen);
+    }
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        throw StatementError(lastError());
+    }
+    const Statement st(raw, sqlite3_finalize);
+    if (!raw) {
+        return nullptr; // blanks or a comment only
+    }
+    if (sqlite3_bind_parameter_count(raw) != values.size()) {
+        throw StatementError({SQLITE_RANGE, QStringLiteral("The statement takes %1 values, not %2.")
+                                                .arg(sqlite3_bind_parameter_count(raw))
+                                                .arg(values.size())});
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (bind(raw, i + 1, values[i]) != SQLITE_OK) {
+            throw StatementError(lastError());
+        }
+    }
+
+    const int columns = sqlite3_column_count(raw);
+    QStringList names;
+    QVector<bool> dates;
+    for (int c = 0; c < columns; ++c) {
+        names << QString::fromUtf8(sqlite3_column_name(raw, c));
+        dates << isDateColumn(names.last());
+    }
+    QVector<QVector<QVariant>> rows;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(raw, c)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(raw, c)));
+                break;
+            case SQLITE_FLOAT:
+                row[c] = QVariant(sqlite3_column_double(raw, c));
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+                QVariant value(QString::fromUtf8(text, sqlite3_column_bytes(raw, c)));
+                row[c] = dates[c] ? dateValue(std::move(value)) : std::move(value);
+                break;
+            }
+            }
+        }
+        rows.append(std::move(row));
+    }
+    if (step != SQLITE_DONE) {
+        throw StatementError(lastError());
+    }
+    if (columns == 0) {
+        return nullptr;
+    }
+    return std::make_shared<Recordset>(std::move(names), std::move(rows));
+}
+
+} // namespace sowery
