@@ -79,8 +79,6 @@ class SOWERY_EXPORT Plow {
     RecordsetPtr FetchEquipID();
     RecordsetPtr FetchCropID();
     RecordsetPtr FetchVendorID();
-    // Stand-in until the library tells a taken key apart.
-    bool KeyTaken() const { return false; }
     QString StripSpaces(const QString& strText) const;
     QString Clean(const QString& strText) const;
 
