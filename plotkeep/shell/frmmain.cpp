@@ -123,7 +123,7 @@ void frmMain::BuildMenus() {
            {},
            [this] { OpenUpdateVendor(this); }},
           sep,
-          {"mnuUtilitiesRemove", "Remove Records", {}, {}}});
+          {"mnuUtilitiesRemove", "Remove Records", {}, [this] { OpenRemoval(this); }}});
     menu("mnuReports", QStringLiteral("&Reports"),
          {{"mnuReportsCropCost", "Crop Cost Report", {}, {}},
           sep,

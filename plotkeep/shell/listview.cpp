@@ -46,6 +46,17 @@ int ListModel::addRow(const QString& key, const QString& text) {
     return row;
 }
 
+void ListModel::removeKey(const QString& key) {
+    for (int row = rows_.size() - 1; row >= 0; --row) {
+        if (keys_[row] == key) {
+            beginRemoveRows(QModelIndex(), row, row);
+            keys_.remove(row);
+            rows_.remove(row);
+            endRemoveRows();
+        }
+    }
+}
+
 void ListModel::setCell(int row, int column, const QString& text) {
     if (row < 0 || row >= rows_.size() || column < 0 || column >= headers_.size()) {
         return;

@@ -16,6 +16,8 @@ class ListModel : public QAbstractTableModel {
     // Appends rows directly (for filling a whole list at once).
     void appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows);
     int addRow(const QString& key, const QString& text);
+    // Removes the rows whose key is `key`.
+    void removeKey(const QString& key);
     void setCell(int row, int column, const QString& text);
     QString cell(int row, int column) const;
     QString key(int row) const { return keys_.value(row); }

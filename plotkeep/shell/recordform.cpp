@@ -721,10 +721,16 @@ bool RecordForm::AddWithNewKey(Record& record, int keyElement, const KeyRule& ru
     // Two copies of the program saving at once can both read the same highest ID; the
     // one that loses takes the next number rather than telling the user to try again.
     constexpr int Attempts = 5;
+    qint64 taken = 0; // the number of the key found taken last
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const QString key = NewKey(rule.prefix, rule.field, rule.fetch);
+        QString key = NewKey(rule.prefix, rule.field, rule.fetch);
         if (key.isEmpty()) {
             return false;
+        }
+        // Never offer the same taken number twice, even if the highest ID has not moved.
+        const qint64 number = key.mid(rule.prefix.size()).toLongLong();
+        if (taken > 0 && number <= taken) {
+            key = rule.prefix + QString::number(taken + 1);
         }
         record.strText[keyElement] = key;
         Busy(true);
@@ -734,6 +740,7 @@ bool RecordForm::AddWithNewKey(Record& record, int keyElement, const KeyRule& ru
         if (!SharedPlow().KeyTaken()) {
             return false;
         }
+        taken = key.mid(rule.prefix.size()).toLongLong();
     }
     return false;
 }

@@ -11,3 +11,4 @@ QWidget* OpenAddEquip(frmMain* main);
 QWidget* OpenUpdateEquip(frmMain* main);
 QWidget* OpenAddVendor(frmMain* main);
 QWidget* OpenUpdateVendor(frmMain* main);
+QWidget* OpenRemoval(frmMain* main);

@@ -46,6 +46,7 @@ class TestWindow : public RecordForm {
         SetEnterChain({{a, b, true, true}, {b, combo, false, true}, {combo, c, true, false}});
         connect(list, &ListView::ColumnClick, this, [this](int p) { SortOnHeader(list, p); });
     }
+    using RecordForm::AddWithNewKey;
     using RecordForm::AskAnother;
     using RecordForm::ClearControls;
     using RecordForm::LoadSupplierList;
@@ -75,6 +76,9 @@ class TestConventions : public QObject {
     void trimStepLeavesComboBlanks();
     void supplierList();
     void newKeyRule();
+    void takenKeyIsRetriedSilently_data();
+    void takenKeyIsRetriedSilently();
+    void takenKeyAheadOfTheIds();
     void closeSharedRecordsetTwice();
     void rtfReader_data();
     void rtfReader();
@@ -345,6 +349,70 @@ void TestConventions::supplierList() {
     QCOMPARE(w.combo->count(), 4);
     QCOMPARE(w.combo->currentText(), QStringLiteral("Local Co-Op"));
     QVERIFY(!SharedRecordset);
+}
+
+void TestConventions::takenKeyIsRetriedSilently_data() {
+    QTest::addColumn<int>("takenTimes"); // how many attempts find their key taken
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("once") << 1 << true << "C-3";
+    QTest::newRow("four times") << 4 << true << "C-6";
+    QTest::newRow("every time") << 99 << false << "";
+}
+
+// Another copy of the program saving at the same moment takes the key just made: the save
+// takes the next one without a word to the user, a few times, then gives up quietly.
+void TestConventions::takenKeyIsRetriedSilently() {
+    QFETCH(int, takenTimes);
+    QFETCH(bool, saved);
+    QFETCH(QString, key);
+    GuiFixture f;
+    TestWindow w;
+    f.folder.exec("INSERT INTO tblCrops (CropID, CropName) VALUES ('C-1','First')");
+    RecordForm::Record record{QStringList(9), QVector<double>(8, 0.0),
+                              QDateTime(QDate(2026, 4, 1), QTime(0, 0))};
+    record.strText[0] = "Mine";
+    int calls = 0;
+    const bool result = w.AddWithNewKey(
+        record, 7, {"C-", "NewCropID", &sowery::Plow::FetchCropID},
+        [&](const RecordForm::Record& r) {
+            if (++calls <= takenTimes) {
+                // The other copy stores its planting under the very same key first.
+                f.folder.exec("INSERT INTO tblCrops (CropID, CropName) VALUES (?, 'Theirs')",
+                              {r.strText[7]});
+            }
+            return SharedPlow().AddCrop(r.strText, r.sngValues, r.datDate);
+        });
+    QCOMPARE(result, saved);
+    QVERIFY(f.tk.takeShown().isEmpty()); // no library report, no window message here
+    QCOMPARE(calls, saved ? takenTimes + 1 : 5);
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName='Mine'").toInt(),
+             saved ? 1 : 0);
+    if (saved) {
+        QCOMPARE(f.folder.scalar("SELECT CropID FROM tblCrops WHERE CropName='Mine'").toString(),
+                 key);
+    }
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName='Theirs'").toInt(),
+             std::min(takenTimes, 5));
+}
+
+// A key found taken is never offered again, even when the highest ID has not moved (a
+// row whose key runs ahead of the IDs, as a repaired file may hold).
+void TestConventions::takenKeyAheadOfTheIds() {
+    GuiFixture f;
+    TestWindow w;
+    f.folder.exec("INSERT INTO tblCrops (CropID, CropName) VALUES ('C-2','Ahead')");
+    f.folder.exec("UPDATE tblCrops SET ID = 1");
+    RecordForm::Record record{QStringList(9), QVector<double>(8, 0.0),
+                              QDateTime(QDate(2026, 4, 1), QTime(0, 0))};
+    record.strText[0] = "Mine";
+    QVERIFY(w.AddWithNewKey(record, 7, {"C-", "NewCropID", &sowery::Plow::FetchCropID},
+                            [](const RecordForm::Record& r) {
+                                return SharedPlow().AddCrop(r.strText, r.sngValues, r.datDate);
+                            }));
+    QVERIFY(f.tk.takeShown().isEmpty());
+    QCOMPARE(f.folder.scalar("SELECT CropID FROM tblCrops WHERE CropName='Mine'").toString(),
+             QStringLiteral("C-3"));
 }
 
 void TestConventions::newKeyRule() {

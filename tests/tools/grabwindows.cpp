@@ -6,6 +6,7 @@
 #include "guifixture.h"
 #include "profile/frmaddconfig.h"
 #include "profile/frmupdateconfig.h"
+#include "removal/frmremoval.h"
 #include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
     updVendor->lvVendors()->setCurrentIndex(updVendor->lvVendors()->Model()->index(0, 0));
     emit updVendor->lvVendors()->ItemTaken();
     save(updVendor->parentWidget(), "updatevendor");
+    auto* removal = qobject_cast<frmRemoval*>(OpenRemoval(&main));
+    for (int p = 0; p < 3; ++p) {
+        removal->List(p)->setCurrentIndex(removal->List(p)->Model()->index(0, 0));
+        emit removal->List(p)->ItemTaken();
+    }
+    save(removal->parentWidget(), "removal");
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
     save(&main, "main-children");
