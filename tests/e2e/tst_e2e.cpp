@@ -64,6 +64,14 @@ class TestEndToEnd : public QObject {
     void updateCropByAltU();
     void profileButtonsByKeys();
     void cutInATextFieldKeepsTheProgram();
+    void addEquipmentByKeys();
+    void updateEquipmentByKeys();
+    void addSupplierByKeys();
+    void updateSupplierByKeys();
+    void exitLeavesAnAddWindowUnsaved_data();
+    void exitLeavesAnAddWindowUnsaved();
+    void clearAndExitInUpdateWindows_data();
+    void clearAndExitInUpdateWindows();
     void ctrlXOutsideTextFieldsEndsTheProgram();
     void cleanupTestCase() { stopAll(); }
 
@@ -72,6 +80,9 @@ class TestEndToEnd : public QObject {
     QString tool(const QString& program, const QStringList& arguments, bool* ok = nullptr);
     void key(const QString& keys);
     void type(const QString& text);
+    // Types each text in turn (an empty one keeps what the field holds) and presses Enter
+    // after each, as a person walking an Enter chain does.
+    void typeThrough(const QStringList& texts);
     QStringList visibleWindowNames();
     QString activeWindowName();
     QString state();
@@ -79,6 +90,11 @@ class TestEndToEnd : public QObject {
     [[nodiscard]] bool waitGone(const QString& title);
     // Opens a menu by its access key and chooses its first item (highlighted on opening).
     [[nodiscard]] bool chooseFirstItem(const QString& altKey);
+    // The same for the item `below` places under the first, reached with the Down key.
+    [[nodiscard]] bool chooseItem(const QString& altKey, int below);
+    // Waits until the menu opened by `altKey` is up (no record window took the key), then
+    // closes it with Escape.
+    [[nodiscard]] bool menuOpensAndCloses(const QString& altKey);
     // Waits for the message box, grabs the screen, answers it with `answer` and waits until
     // the main window has the keyboard again.
     [[nodiscard]] bool answerBox(const QString& answer, const QString& shotName = QString());
@@ -130,6 +146,15 @@ void TestEndToEnd::type(const QString& text) {
                                      QStringLiteral("15"), QStringLiteral("--"), text});
 }
 
+void TestEndToEnd::typeThrough(const QStringList& texts) {
+    for (const QString& text : texts) {
+        if (!text.isEmpty()) {
+            type(text);
+        }
+        key(QStringLiteral("Return"));
+    }
+}
+
 QStringList TestEndToEnd::visibleWindowNames() {
     const QStringList ids = tool(QStringLiteral("xdotool"),
                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -169,13 +194,26 @@ bool TestEndToEnd::waitGone(const QString& title) {
 }
 
 bool TestEndToEnd::chooseFirstItem(const QString& altKey) {
+    return chooseItem(altKey, 0);
+}
+
+bool TestEndToEnd::chooseItem(const QString& altKey, int below) {
     key(altKey);
     if (!waitUntil([&] { return visibleWindowNames().contains(Menu); })) {
         return false;
     }
-    key(QStringLiteral("Return"));
+    key(QStringLiteral("Down ").repeated(below) + QStringLiteral("Return"));
     // The menu has let the keyboard go; what is typed next reaches the window it opened.
     return waitUntil([&] { return !visibleWindowNames().contains(Menu); });
+}
+
+bool TestEndToEnd::menuOpensAndCloses(const QString& altKey) {
+    key(altKey);
+    if (!waitUntil([&] { return visibleWindowNames().contains(Menu); })) {
+        return false;
+    }
+    key(QStringLiteral("Escape"));
+    return waitActive(MainTitle);
 }
 
 bool TestEndToEnd::answerBox(const QString& answer, const QString& shotName) {
@@ -454,6 +492,228 @@ void TestEndToEnd::cutInATextFieldKeepsTheProgram() {
                  .value(0)
                  .toString(),
              QStringLiteral("ChardKale"));
+}
+
+namespace {
+
+// The equipment fields from Type: Enter runs to the date picker, where the chain breaks;
+// the picker opens on its month, so Tab steps through month, day and year before it
+// leaves for Cost.
+const QString TypeToDate = QStringLiteral("Return Return Return");
+const QString UntouchedDateToCost = QStringLiteral("Tab Tab Tab");
+const QString TypeToDescription =
+    TypeToDate + QLatin1Char(' ') + UntouchedDateToCost + QStringLiteral(" Return Return");
+// The supplier boxes from Supplier Name: eleven Enters reach Notes.
+const QString NameToNotes = QStringLiteral("Return ").repeated(10) + QStringLiteral("Return");
+
+const QString EquipColumns = QStringLiteral(
+    "SELECT EquipID,EquipType,EquipName,Supplier,BuyDate,Cost,CurrentValue,Description,Serial,"
+    "Model,Location FROM tblEquip");
+const QString VendorColumns =
+    QStringLiteral("SELECT VendorID,Supplier,Add1,Add2,City,State,Zip,Country,Phone1,Contact,"
+                   "Email,WebURL,Notes FROM tblVendors");
+
+} // namespace
+
+// Add Equipment from the File menu by arrows: Alt+C empties what an earlier hand left, the
+// Enter chain carries the typing from Type through Location (typed digits set the date and
+// one Tab leaves it), Enter in Location selects its text for the retyping, Alt+S saves, Y
+// clears for a second item typed from Type, N closes.
+void TestEndToEnd::addEquipmentByKeys() {
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+f"), 1), "Alt+F did not open Add Equipment");
+    key(TypeToDescription);
+    type(QStringLiteral("Stale notes"));
+    key(QStringLiteral("alt+c"));
+    type(QStringLiteral("Rototiller"));
+    typeThrough({QString(), QStringLiteral("Walk-behind tiller"), QString()});
+    type(QStringLiteral("03152024"));
+    key(QStringLiteral("Tab"));
+    typeThrough({QStringLiteral("1250.00"), QStringLiteral("980.5")});
+    // Enter pressed with text after the cursor: a line break would survive the trim.
+    type(QStringLiteral("5 hp"));
+    key(QStringLiteral("Home"));
+    type(QStringLiteral("Front tines, "));
+    typeThrough(
+        {QString(), QStringLiteral("SN-4471"), QStringLiteral("RT-5"), QStringLiteral("Barn")});
+    type(QStringLiteral("Tool shed"));
+    shot(QStringLiteral("add-equipment-filled"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("y"), QStringLiteral("add-equipment-another")),
+                 "the another-record question did not come and go by Y");
+    // Down in Type picks from its list: the keys reach Type only if Yes put the focus there.
+    key(QStringLiteral("Down Down"));
+    typeThrough({QString(), QStringLiteral("Irrigation pump"), QString()});
+    type(QStringLiteral("06012025"));
+    key(QStringLiteral("Tab"));
+    typeThrough({QStringLiteral("310")});
+    type(QStringLiteral("275.25"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("n")), "the second item was not saved and closed by N");
+
+    const auto equip = rows(EquipColumns + QStringLiteral(" ORDER BY ID"));
+    QCOMPARE(equip.size(), 2);
+    QCOMPARE(equip[0].mid(2),
+             (QVariantList{"Walk-behind tiller", "Local Co-Op", "2024-03-15", 1250.0, 980.5,
+                           "Front tines, 5 hp", "SN-4471", "RT-5", "Tool shed"}));
+    QCOMPARE(equip[1], (QVariantList{"E-2", "Electrical", "Irrigation pump", "Local Co-Op",
+                                     "2025-06-01", 310.0, 275.25, "", "", "", ""}));
+    QCOMPARE(equip[0].value(0).toString(), QStringLiteral("E-1"));
+    // Type shows "Hand Tool" when the window opens and after Clear, and it takes the focus
+    // without its text selected: what is typed there lands behind "Hand Tool".
+    QEXPECT_FAIL("", "typing into Type appends to \"Hand Tool\" instead of replacing it", Continue);
+    QCOMPARE(equip[0].value(1).toString(), QStringLiteral("Rototiller"));
+}
+
+// Update Equipment from the Utilities menu: Down and Enter take the second row, the chain
+// and the date's Tabs lead to Value, a negative amount replaces it, Alt+U writes and Y
+// answers. Everything not typed comes back from the list unchanged, the date included.
+void TestEndToEnd::updateEquipmentByKeys() {
+    const QString all = EquipColumns + QStringLiteral(" ORDER BY ID");
+    const auto before = rows(all);
+    QCOMPARE(before.size(), 2);
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+u"), 1), "Alt+U did not open Update Equipment");
+    key(QStringLiteral("Down Return"));
+    key(TypeToDate + QLatin1Char(' ') + UntouchedDateToCost + QStringLiteral(" Return"));
+    type(QStringLiteral("-45.50"));
+    shot(QStringLiteral("update-equipment-changed"));
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("y"), QStringLiteral("update-equipment-another")),
+                 "Alt+U in Update Equipment did not update");
+    auto expected = before;
+    expected[1][6] = -45.5;
+    QCOMPARE(rows(all), expected);
+    key(QStringLiteral("alt+x"));
+}
+
+// Add Supplier from the File menu: Alt+C empties Notes, the chain runs from Supplier Name
+// through Web Site URL into Notes, where Enter starts a new line. City left empty stops the
+// save; Enter closes the message and the typing lands in City; the second Alt+S saves with
+// the case rules applied.
+void TestEndToEnd::addSupplierByKeys() {
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+f"), 2), "Alt+F did not open Add Supplier");
+    key(NameToNotes);
+    type(QStringLiteral("Stale notes"));
+    key(QStringLiteral("alt+c"));
+    typeThrough({QStringLiteral("Field & Farm Supply"), QStringLiteral("12 Mill Lane"),
+                 QStringLiteral("Unit 4"), QString(), QStringLiteral("kent"),
+                 QStringLiteral("tn12 9ab"), QStringLiteral("uk"), QStringLiteral("01622 555 123"),
+                 QStringLiteral("Jo Miller"), QStringLiteral("Jo@FieldFarm.Example"),
+                 QStringLiteral("WWW.FieldFarm.Example/Shop"), QStringLiteral("Open weekdays")});
+    type(QStringLiteral("Closed in August"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Return"), QStringLiteral("add-supplier-no-city")),
+                 "an empty City was not reported");
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tblVendors")).value(0).value(0).toInt(), 0);
+    type(QStringLiteral("Marden"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("n")), "the supplier was not saved and closed by N");
+    const auto vendors = rows(VendorColumns);
+    QCOMPARE(vendors.size(), 1);
+    QCOMPARE(vendors[0],
+             (QVariantList{"S-1", "Field & Farm Supply", "12 Mill Lane", "Unit 4", "Marden", "KENT",
+                           "TN12 9AB", "UK", "01622 555 123", "Jo Miller", "jo@fieldfarm.example",
+                           "www.fieldfarm.example/shop", "Open weekdays\nClosed in August"}));
+}
+
+// Update Supplier: Enter takes the highlighted row, City and State change, Alt+U writes and
+// Y answers. The list is filled again and keeps the focus: Enter takes the row once more and
+// a new name goes in; what that second update writes beside the name comes from the list,
+// so the first change survives only if the list shows it.
+void TestEndToEnd::updateSupplierByKeys() {
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+u"), 2), "Alt+U did not open Update Supplier");
+    key(QStringLiteral("Return Return Return Return"));
+    typeThrough({QStringLiteral("Paddock Wood")});
+    type(QStringLiteral("essex"));
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("y"), QStringLiteral("update-supplier-another")),
+                 "Alt+U in Update Supplier did not update");
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Farm Stores"));
+    shot(QStringLiteral("update-supplier-taken-again"));
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("n")),
+                 "after Y the list did not have the focus, or Alt+U did not update");
+    QCOMPARE(rows(VendorColumns).value(0),
+             (QVariantList{"S-1", "Farm Stores", "12 Mill Lane", "Unit 4", "Paddock Wood", "ESSEX",
+                           "TN12 9AB", "UK", "01622 555 123", "Jo Miller", "jo@fieldfarm.example",
+                           "www.fieldfarm.example/shop", "Open weekdays\nClosed in August"}));
+}
+
+// Alt+X closes an Add window without saving: text left in its notes box is gone from the
+// window opened next, whose save stores exactly one new row with empty notes.
+void TestEndToEnd::exitLeavesAnAddWindowUnsaved_data() {
+    QTest::addColumn<int>("menuItem");    // under File
+    QTest::addColumn<QString>("toNotes"); // keys from the first field to the notes box
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("notes");
+    QTest::newRow("equipment") << 1 << TypeToDescription
+                               << QStringList{QString(), QStringLiteral("Rake")}
+                               << QStringLiteral("tblEquip") << QStringLiteral("Description");
+    QTest::newRow("supplier") << 2 << NameToNotes
+                              << QStringList{QStringLiteral("Hill Seeds"),
+                                             QStringLiteral("3 Long Row"),
+                                             QString(),
+                                             QStringLiteral("Ashford"),
+                                             QStringLiteral("Kent"),
+                                             QString(),
+                                             QString(),
+                                             QString(),
+                                             QStringLiteral("Sam Hill")}
+                              << QStringLiteral("tblVendors") << QStringLiteral("Notes");
+}
+
+void TestEndToEnd::exitLeavesAnAddWindowUnsaved() {
+    QFETCH(int, menuItem);
+    QFETCH(QString, toNotes);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, table);
+    QFETCH(QString, notes);
+    auto count = [&] {
+        return rows(QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).value(0).toInt();
+    };
+    const int before = count();
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+f"), menuItem), "Alt+F did not open the window");
+    key(toNotes);
+    type(QStringLiteral("Left unsaved"));
+    key(QStringLiteral("alt+x"));
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+f"), menuItem), "Alt+F did not open it again");
+    typeThrough(texts);
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("n")), "the save was not confirmed");
+    QCOMPARE(count(), before + 1);
+    QCOMPARE(rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID DESC LIMIT 1").arg(notes, table))
+                 .value(0)
+                 .value(0)
+                 .toString(),
+             QString());
+}
+
+// Update windows: a row taken and changed, then Alt+C forgets the pick, so Alt+U refuses with
+// a message and writes nothing; Alt+X closes the window, after which Alt+U opens the
+// Utilities menu instead of reaching a window.
+void TestEndToEnd::clearAndExitInUpdateWindows_data() {
+    QTest::addColumn<int>("menuItem"); // under Utilities
+    QTest::addColumn<QString>("select");
+    QTest::newRow("equipment") << 1 << EquipColumns;
+    QTest::newRow("supplier") << 2 << VendorColumns;
+}
+
+void TestEndToEnd::clearAndExitInUpdateWindows() {
+    QFETCH(int, menuItem);
+    QFETCH(QString, select);
+    const auto before = rows(select);
+    QVERIFY(!before.isEmpty());
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+u"), menuItem), "Alt+U did not open the window");
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Changed"));
+    key(QStringLiteral("alt+c alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("Return"), QStringLiteral("update-nothing-picked")),
+                 "Alt+U after Alt+C showed no message");
+    key(QStringLiteral("alt+x"));
+    WAIT_OR_FAIL(menuOpensAndCloses(QStringLiteral("alt+u")),
+                 "after Alt+X, Alt+U did not open the Utilities menu");
+    QCOMPARE(rows(select), before);
 }
 
 // With no record window open, Ctrl+X is the menu's eXit and ends the program at once.
