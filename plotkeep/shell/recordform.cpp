@@ -67,6 +67,13 @@ void RecordForm::FocusAndSelect(QWidget* field, bool select) {
     if (select && qobject_cast<QLineEdit*>(field)) {
         tk().SendSelectKeys(field);
     }
+    // A drop-down that takes typed text shows an item ("Hand Tool", "Pounds"): given the
+    // focus by the program, as when tabbed into, its text is selected so that typing
+    // replaces the item instead of running on behind it.
+    auto* combo = qobject_cast<QComboBox*>(field);
+    if (combo && combo->lineEdit()) {
+        combo->lineEdit()->selectAll();
+    }
 }
 
 bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
@@ -769,5 +776,9 @@ void RecordForm::Clear() {
     if (lblID_) {
         lblID_->clear();
     }
-    tk().SetFocus(list_ ? static_cast<QWidget*>(list_) : FirstField());
+    if (list_) {
+        tk().SetFocus(list_);
+    } else {
+        FocusAndSelect(FirstField(), false);
+    }
 }

@@ -558,9 +558,8 @@ void TestEndToEnd::addEquipmentByKeys() {
     QCOMPARE(equip[1], (QVariantList{"E-2", "Electrical", "Irrigation pump", "Local Co-Op",
                                      "2025-06-01", 310.0, 275.25, "", "", "", ""}));
     QCOMPARE(equip[0].value(0).toString(), QStringLiteral("E-1"));
-    // Type shows "Hand Tool" when the window opens and after Clear, and it takes the focus
-    // without its text selected: what is typed there lands behind "Hand Tool".
-    QEXPECT_FAIL("", "typing into Type appends to \"Hand Tool\" instead of replacing it", Continue);
+    // Type shows "Hand Tool" when the window opens and after Clear; given the focus, its
+    // text is selected, so what is typed replaces it.
     QCOMPARE(equip[0].value(1).toString(), QStringLiteral("Rototiller"));
 }
 

@@ -415,6 +415,8 @@ void TestEquipment::clearResetsEveryField() {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->RecordList()));
     } else {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cboBox(0)));
+        // Typing replaces the item shown rather than running on behind it.
+        QCOMPARE(w->cboBox(0)->lineEdit()->selectedText(), QStringLiteral("Hand Tool"));
     }
     QVERIFY(f.tk.takeShown().isEmpty());
     QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblEquip").toInt(), update ? 1 : 0);
@@ -522,6 +524,7 @@ void TestEquipment::arrowsThenUpdateWritesTheRowTaken() {
     QCOMPARE(w->txtBox(0)->text(), QStringLiteral("Truck"));
     QCOMPARE(w->txtBox(6)->text(), QStringLiteral("Barn"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cboBox(0)));
+    QCOMPARE(w->cboBox(0)->lineEdit()->selectedText(), QStringLiteral("Vehicle"));
     w->lvEquip()->setFocus();
     QTest::keyClick(w->lvEquip(), Qt::Key_Down);
     QCOMPARE(w->lvEquip()->SelectedRow(), 1);
