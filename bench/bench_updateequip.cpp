@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QVector>
 
 #include <cstdio>
 
@@ -60,27 +59,6 @@ void FillEquip(const QString& path, int count) {
     sqlite3_close(db);
 }
 
-// Every cell of the LoadEquip statement read as text: the yardstick.
-qint64 BareReadEquip(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, LoadEquipSql, -1, &st, nullptr);
-    QVector<QVector<QString>> rows;
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QVector<QString> row(columns);
-        for (int c = 0; c < columns; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            row[c] = text ? QString::fromUtf8(text, sqlite3_column_bytes(st, c)) : QString();
-        }
-        rows.append(std::move(row));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows.size();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +81,7 @@ int main(int argc, char** argv) {
     // Bare read and window opening taken in turn, so both see the same machine.
     double bare = 1e300, open = 1e300;
     for (int i = 0; i < 3; ++i) {
-        bare = std::min(bare, BestMs(1, [&] { BareReadEquip(path); }));
+        bare = std::min(bare, BestMs(1, [&] { BareRead(path, LoadEquipSql); }));
         if (window) {
             window->CloseWindow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

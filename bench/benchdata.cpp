@@ -54,15 +54,11 @@ void FillCrops(const QString& path, int count) {
     sqlite3_close(db);
 }
 
-qint64 BareReadCrops(const QString& path) {
+qint64 BareRead(const QString& path, const char* statement) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,"
-                       "FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,"
-                       "Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(db, statement, -1, &st, nullptr);
     QVector<QVector<QString>> rows;
     const int columns = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -76,4 +72,10 @@ qint64 BareReadCrops(const QString& path) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return rows.size();
+}
+
+qint64 BareReadCrops(const QString& path) {
+    return BareRead(path, "SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,"
+                          "FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,"
+                          "Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;");
 }

@@ -4,6 +4,8 @@
 
 // Fills tblCrops of the database at `path` with `count` plantings in one transaction.
 void FillCrops(const QString& path, int count);
+// Reads every row of `statement` with the sqlite3 C API, converting every cell to QString.
+qint64 BareRead(const QString& path, const char* statement);
 // Reads every row of the LoadCrops statement with the sqlite3 C API, converting every
 // cell to QString: the yardstick the program's reads are measured against.
 qint64 BareReadCrops(const QString& path);

@@ -15,15 +15,7 @@
 
 namespace {
 
-struct CropFixture : GuiFixture {
-    CropFixture() {
-        main.resize(1500, 1000);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main)) {
-            QTest::qFail("main window not active", __FILE__, __LINE__);
-        }
-    }
+struct CropFixture : MainFixture {
     frmAddCrop* openAdd() { return qobject_cast<frmAddCrop*>(OpenAddCrop(&main)); }
     frmUpdateCrop* openUpdate() { return qobject_cast<frmUpdateCrop*>(OpenUpdateCrop(&main)); }
     // A crop row as the library stores it.
@@ -56,7 +48,6 @@ struct CropFixture : GuiFixture {
                     "YieldUnit) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                     v);
     }
-    frmMain main;
 };
 
 // Fills an Add Crop window with a valid planting.

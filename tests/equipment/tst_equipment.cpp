@@ -14,15 +14,7 @@
 
 namespace {
 
-struct EquipFixture : GuiFixture {
-    EquipFixture() {
-        main.resize(1500, 1000);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main)) {
-            QTest::qFail("main window not active", __FILE__, __LINE__);
-        }
-    }
+struct EquipFixture : MainFixture {
     frmAddEquip* openAdd() { return qobject_cast<frmAddEquip*>(OpenAddEquip(&main)); }
     frmUpdateEquip* openUpdate() { return qobject_cast<frmUpdateEquip*>(OpenUpdateEquip(&main)); }
     // An item as the library stores it; `values` replace the defaults from Type on.
@@ -51,7 +43,6 @@ struct EquipFixture : GuiFixture {
         }
         return w;
     }
-    frmMain main;
 };
 
 // The stored item, from Type to Location.

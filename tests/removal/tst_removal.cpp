@@ -15,15 +15,7 @@
 
 namespace {
 
-struct RemovalFixture : GuiFixture {
-    RemovalFixture() {
-        main.resize(1500, 1000);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main)) {
-            QTest::qFail("main window not active", __FILE__, __LINE__);
-        }
-    }
+struct RemovalFixture : MainFixture {
     void seed() {
         folder.exec("INSERT INTO tblCrops (CropID,CropName,PlantDate) VALUES "
                     "('C-1','Corn','2026-04-01'),('C-2','Beans','1999-12-31')");
@@ -33,7 +25,6 @@ struct RemovalFixture : GuiFixture {
                     "('S-2','Dan''s Seed Barn')");
     }
     frmRemoval* open() { return qobject_cast<frmRemoval*>(OpenRemoval(&main)); }
-    frmMain main;
 };
 
 // What each panel is made of, by panel index.

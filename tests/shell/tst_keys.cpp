@@ -30,17 +30,11 @@
 namespace {
 
 // A main window with a crop row and a profile, so that every record window opens.
-struct KeysFixture : GuiFixture {
+struct KeysFixture : MainFixture {
     KeysFixture() {
         addProfile();
         folder.exec("INSERT INTO tblCrops (CropID,CropName,SeedNumber,Qty,Units,PlantDate) "
                     "VALUES ('C-1','Corn','SN-1',10,'Pounds','2026-04-01')");
-        main.resize(1500, 1000);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main)) {
-            QTest::qFail("main window not active", __FILE__, __LINE__);
-        }
     }
     // Opens a window by its object name; "frmProbe" is a window of this test with the text
     // fields no record window has yet.
@@ -70,7 +64,6 @@ struct KeysFixture : GuiFixture {
         }
         return nullptr;
     }
-    frmMain main;
 };
 
 // The widget that holds the focus; fails the test when none has it.

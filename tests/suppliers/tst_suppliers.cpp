@@ -18,15 +18,7 @@ namespace {
 const char* const Columns = "Supplier,Add1,Add2,City,State,Zip,Country,Phone1,Contact,Email,"
                             "WebURL,Notes";
 
-struct VendorFixture : GuiFixture {
-    VendorFixture() {
-        main.resize(1500, 1000);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main)) {
-            QTest::qFail("main window not active", __FILE__, __LINE__);
-        }
-    }
+struct VendorFixture : MainFixture {
     frmAddVendor* openAdd() { return qobject_cast<frmAddVendor*>(OpenAddVendor(&main)); }
     frmUpdateVendor* openUpdate() {
         return qobject_cast<frmUpdateVendor*>(OpenUpdateVendor(&main));
@@ -71,7 +63,6 @@ struct VendorFixture : GuiFixture {
         }
         return w;
     }
-    frmMain main;
 };
 
 QVariantList storedVendor(const TempAppFolder& folder, const QString& key) {

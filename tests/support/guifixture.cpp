@@ -37,6 +37,15 @@ GuiFixture::~GuiFixture() {
     }
 }
 
+MainFixture::MainFixture() {
+    main.resize(1500, 1000);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    if (!QTest::qWaitForWindowActive(&main)) {
+        QTest::qFail("main window not active", __FILE__, __LINE__);
+    }
+}
+
 void GuiFixture::addProfile(const QString& fullName) {
     folder.exec("INSERT INTO tblConfig (FName,LName,Add1,City,State,Zip,Country,FullName) VALUES "
                 "('Ann','Grower','1 Road','Town','ON','K1A','CANADA',?)",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scriptedtoolkit.h"
+#include "shell/frmmain.h"
 #include "tempappfolder.h"
 
 #include <QComboBox>
@@ -21,6 +22,13 @@ struct GuiFixture {
     ScriptedToolkit tk;
     // Stores an owner profile row, so that start-up does not ask for one.
     void addProfile(const QString& fullName = QStringLiteral("Ann Grower"));
+};
+
+// A GuiFixture with the main window shown and active, for tests that open record windows
+// in it.
+struct MainFixture : GuiFixture {
+    MainFixture();
+    frmMain main;
 };
 
 class frmAddConfig;

@@ -20,7 +20,7 @@ namespace {
 
 using Opener = QWidget* (*)(frmMain*);
 
-struct WindowFixture : GuiFixture {
+struct WindowFixture : MainFixture {
     WindowFixture() {
         addProfile();
         folder.exec("INSERT INTO tblCrops (CropID,CropName,SeedNumber,Qty) VALUES "
@@ -28,14 +28,7 @@ struct WindowFixture : GuiFixture {
         folder.exec("INSERT INTO tblEquip (EquipID,EquipType,EquipName) VALUES "
                     "('E-1','Vehicle','Truck')");
         folder.exec("INSERT INTO tblVendors (VendorID,Supplier) VALUES ('S-1','Acme')");
-        main.resize(1500, 1000);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main)) {
-            QTest::qFail("main window not active", __FILE__, __LINE__);
-        }
     }
-    frmMain main;
 };
 
 Opener opener(const QString& name) {
