@@ -128,6 +128,7 @@ class TestPlow : public QObject {
     void anyFolderNameWorks_data();
     void anyFolderNameWorks();
     void plowsReleaseEverythingTheyOpened();
+    void defaultFolderIsTheLibrarysOwn();
 
     void mkharvoArguments_data();
     void mkharvoArguments();
@@ -917,6 +918,18 @@ void TestPlow::mkharvoArguments() {
     QVERIFY(rs);
     QCOMPARE(rs->Fields("n").toInt(), 0);
     made.Close();
+}
+
+// Without a folder named by the program, the database is looked for beside the library,
+// as on a grower's machine where both sit in the program's folder.
+void TestPlow::defaultFolderIsTheLibrarysOwn() {
+    sowery::Plow::SetApplicationFolder(QString());
+    const QString folder = sowery::Plow::ApplicationFolder();
+    QVERIFY(!folder.isEmpty());
+    QVERIFY2(!QDir(folder).entryList({QStringLiteral("libsowery.so*")}).isEmpty(),
+             qPrintable(folder));
+    sowery::Plow plow;
+    QVERIFY(plow.GetstrConnect().contains(folder + QStringLiteral("/toolshed/harvo.mgr")));
 }
 
 QTEST_GUILESS_MAIN(TestPlow)
