@@ -7,8 +7,6 @@
 #include "shell/toolkit.h"
 #include "shell/windows.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -17,34 +15,14 @@
 namespace {
 
 void FillOthers(const QString& path, int items, int suppliers) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO tblEquip (EquipID,EquipName) VALUES (?,?)", -1, &st,
-                       nullptr);
-    for (int i = 1; i <= items; ++i) {
-        const QByteArray key = QStringLiteral("E-%1").arg(i).toUtf8();
-        const QByteArray name = QStringLiteral("Item number %1").arg(i).toUtf8();
-        sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "INSERT INTO tblVendors (VendorID,Supplier) VALUES (?,?)", -1, &st,
-                       nullptr);
-    for (int i = 1; i <= suppliers; ++i) {
-        const QByteArray key = QStringLiteral("S-%1").arg(i).toUtf8();
-        const QByteArray name = QStringLiteral("Supplier number %1").arg(i).toUtf8();
-        sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    InsertRows(path, "INSERT INTO tblEquip (EquipID,EquipName) VALUES (?,?)", items, [](int i) {
+        return QVariantList{QStringLiteral("E-%1").arg(i), QStringLiteral("Item number %1").arg(i)};
+    });
+    InsertRows(path, "INSERT INTO tblVendors (VendorID,Supplier) VALUES (?,?)", suppliers,
+               [](int i) {
+                   return QVariantList{QStringLiteral("S-%1").arg(i),
+                                       QStringLiteral("Supplier number %1").arg(i)};
+               });
 }
 
 } // namespace

@@ -8,8 +8,6 @@
 #include "shell/toolkit.h"
 #include "shell/windows.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -21,42 +19,27 @@ const char* const LoadEquipSql = "SELECT EquipType,EquipName,Supplier,BuyDate,Co
                                  "Description,Serial,Model,Location,EquipID FROM tblEquip;";
 
 void FillEquip(const QString& path, int count) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO tblEquip (EquipID,EquipType,EquipName,Supplier,BuyDate,Cost,"
-                       "CurrentValue,Description,Serial,Model,Location) VALUES "
-                       "(?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &st, nullptr);
     const char* kinds[] = {"Hand Tool", "Power Tool", "Electrical", "Mechanical", "Vehicle"};
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray key = QStringLiteral("E-%1").arg(i).toUtf8();
-        const QByteArray name = QStringLiteral("Item number %1").arg(i % 977).toUtf8();
-        const QByteArray date = QStringLiteral("20%1-%2-%3")
-                                    .arg(10 + i % 16)
-                                    .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                                    .toUtf8();
-        const QByteArray serial = QStringLiteral("SN-%1").arg(i * 7919 % 100000).toUtf8();
-        sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, kinds[i % 5], -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 4, "Local Co-Op", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 5, date.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 6, (i % 1000) * 12.5 + 0.99);
-        sqlite3_bind_double(st, 7, (i % 700) * 6.25);
-        sqlite3_bind_text(st, 8, "Bought at the spring auction, runs well.", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 9, serial.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 10, "RT-20", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 11, "Tool shed", -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    InsertRows(path,
+               "INSERT INTO tblEquip (EquipID,EquipType,EquipName,Supplier,BuyDate,Cost,"
+               "CurrentValue,Description,Serial,Model,Location) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+               count, [&](int i) {
+                   const QString date = QStringLiteral("20%1-%2-%3")
+                                            .arg(10 + i % 16)
+                                            .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                            .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+                   return QVariantList{QStringLiteral("E-%1").arg(i),
+                                       kinds[i % 5],
+                                       QStringLiteral("Item number %1").arg(i % 977),
+                                       "Local Co-Op",
+                                       date,
+                                       (i % 1000) * 12.5 + 0.99,
+                                       (i % 700) * 6.25,
+                                       "Bought at the spring auction, runs well.",
+                                       QStringLiteral("SN-%1").arg(i * 7919 % 100000),
+                                       "RT-20",
+                                       "Tool shed"};
+               });
 }
 
 } // namespace

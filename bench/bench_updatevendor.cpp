@@ -8,8 +8,6 @@
 #include "shell/windows.h"
 #include "suppliers/frmupdatevendor.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -21,39 +19,25 @@ const char* const LoadVendorsSql = "SELECT VendorID,Supplier,Add1,Add2,City,Stat
                                    "Phone1,Contact,Email,WebURL,Notes FROM tblVendors;";
 
 void FillVendors(const QString& path, int count) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO tblVendors (VendorID,Supplier,Add1,Add2,City,State,Zip,"
-                       "Country,Phone1,Contact,Email,WebURL,Notes) VALUES "
-                       "(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &st, nullptr);
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray key = QStringLiteral("S-%1").arg(i).toUtf8();
-        const QByteArray name = QStringLiteral("Supplier number %1").arg(i % 977).toUtf8();
-        const QByteArray phone =
-            QStringLiteral("613-555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')).toUtf8();
-        sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, "88 Grange Road", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 4, "Box 14", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 5, "Mapleton", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 6, "ON", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 7, "K0A 1A0", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 8, "CANADA", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 9, phone.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 10, "Rita Moss", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 11, "orders@acme.example", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 12, "acme.example", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 13, "Net 30 on account; delivers Tuesdays.", -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    InsertRows(path,
+               "INSERT INTO tblVendors (VendorID,Supplier,Add1,Add2,City,State,Zip,Country,"
+               "Phone1,Contact,Email,WebURL,Notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+               count, [](int i) {
+                   return QVariantList{
+                       QStringLiteral("S-%1").arg(i),
+                       QStringLiteral("Supplier number %1").arg(i % 977),
+                       "88 Grange Road",
+                       "Box 14",
+                       "Mapleton",
+                       "ON",
+                       "K0A 1A0",
+                       "CANADA",
+                       QStringLiteral("613-555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                       "Rita Moss",
+                       "orders@acme.example",
+                       "acme.example",
+                       "Net 30 on account; delivers Tuesdays."};
+               });
 }
 
 } // namespace

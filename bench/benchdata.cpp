@@ -54,6 +54,34 @@ void FillCrops(const QString& path, int count) {
     sqlite3_close(db);
 }
 
+void InsertRows(const QString& path, const char* statement, int count,
+                const std::function<QVariantList(int)>& row) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, statement, -1, &st, nullptr);
+    for (int i = 1; i <= count; ++i) {
+        const QVariantList values = row(i);
+        for (int c = 0; c < values.size(); ++c) {
+            if (values[c].typeId() == QMetaType::Double) {
+                sqlite3_bind_double(st, c + 1, values[c].toDouble());
+            } else {
+                const QByteArray text = values[c].toString().toUtf8();
+                sqlite3_bind_text(st, c + 1, text.constData(), -1, SQLITE_TRANSIENT);
+            }
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 qint64 BareRead(const QString& path, const char* statement) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);

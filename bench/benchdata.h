@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
+#include <functional>
+
+// Runs the INSERT `statement` `count` times in one transaction, binding the values that
+// `row(i)` gives for i = 1 .. count (numbers as REAL, everything else as text).
+void InsertRows(const QString& path, const char* statement, int count,
+                const std::function<QVariantList(int)>& row);
 // Fills tblCrops of the database at `path` with `count` plantings in one transaction.
 void FillCrops(const QString& path, int count);
 // Reads every row of `statement` with the sqlite3 C API, converting every cell to QString.

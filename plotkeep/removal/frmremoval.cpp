@@ -128,41 +128,37 @@ frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
             labels_ << label;
         }
         inside->addLayout(labels);
+        // Delete at the left of the panel, Clear at the right.
         auto* buttons = new QHBoxLayout;
-        for (const char* name : {panel.deleteButton, panel.clearButton}) {
-            auto* button =
-                new QPushButton(QString::fromLatin1(name).startsWith(QLatin1String("cmdDelete"))
-                                    ? QStringLiteral("Delete")
-                                    : QStringLiteral("Clear"),
-                                frame);
+        const auto panelButton = [&](const char* name, const QString& caption) {
+            auto* button = new QPushButton(caption, frame);
             button->setObjectName(QString::fromLatin1(name));
             button->setAutoDefault(false);
             button->setStyleSheet(ButtonStyle);
             button->setMinimumWidth(79);
-            buttons->addWidget(button);
-            if (buttons->count() == 1) {
-                buttons->addStretch(1);
-            }
-        }
+            return button;
+        };
+        QPushButton* remove = panelButton(panel.deleteButton, QStringLiteral("Delete"));
+        QPushButton* clear = panelButton(panel.clearButton, QStringLiteral("Clear"));
+        buttons->addWidget(remove);
+        buttons->addStretch(1);
+        buttons->addWidget(clear);
         inside->addLayout(buttons);
         row->addWidget(frame);
 
         connect(list, &ListView::ItemTaken, this, [this, p] { Take(p); });
-        connect(frame->findChild<QPushButton*>(QString::fromLatin1(panel.deleteButton)),
-                &QPushButton::clicked, this, [this, p] { Delete(p); });
-        connect(frame->findChild<QPushButton*>(QString::fromLatin1(panel.clearButton)),
-                &QPushButton::clicked, this, [this, p] { ClearPanel(p); });
+        connect(remove, &QPushButton::clicked, this, [this, p] { Delete(p); });
+        connect(clear, &QPushButton::clicked, this, [this, p] { ClearPanel(p); });
     }
     // The planting date tells two plantings of one crop apart.
     labels_[2]->setToolTip(QStringLiteral(" Date of planting "));
 
-    auto* exit = new QPushButton(QStringLiteral("e&Xit"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    exit->setAutoDefault(false);
+    // eXit is the conventions' own button, which closes the window.
+    Build({}, {{QStringLiteral("cmdExit"), QStringLiteral("e&Xit")}});
+    QPushButton* exit = cmdExit();
     exit->setStyleSheet(QStringLiteral(
         "font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; font-size: 14.25pt;"));
     exit->setMinimumWidth(163);
-    connect(exit, &QPushButton::clicked, this, &RecordForm::CloseWindow);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(exit);
