@@ -123,6 +123,24 @@ RecordsetPtr Connection::Execute(const QString& statement, const QVariantList& v
     return openEngine().Execute(statement, values);
 }
 
+void Connection::Each(const QString& statement, const QVariantList& values, const RowSink& sink) {
+    openEngine().Each(statement, values, sink);
+}
+
+void Connection::Begin(bool forWriting) {
+    if (!IsOpen()) {
+        OpenAndBegin(forWriting);
+        return;
+    }
+    RollbackTrans();
+    try {
+        engine_->Begin(forWriting);
+    } catch (const StatementError& e) {
+        throw ConnectionError(e.error());
+    }
+    inTransaction_ = true;
+}
+
 void Connection::CommitTrans() {
     openEngine().Commit();
     inTransaction_ = false;

@@ -52,6 +52,11 @@ class SOWERY_EXPORT Connection {
     // Runs one statement with its values bound in order; a query's rows come back as a
     // detached record set (null for a statement that yields no rows). Throws StatementError.
     RecordsetPtr Execute(const QString& statement, const QVariantList& values);
+    // Runs a query and hands its rows to `sink` one at a time. Throws StatementError.
+    void Each(const QString& statement, const QVariantList& values, const RowSink& sink);
+    // Begins a transaction on a connection that stays open between operations: opens it
+    // first only when it is not open. Throws ConnectionError.
+    void Begin(bool forWriting);
     void CommitTrans();
     void RollbackTrans();
     void Close();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +33,14 @@ class StatementError : public std::runtime_error {
     EngineError error_;
 };
 
+// Receives a query's rows one at a time: the column names once, then each row's cells
+// (null, qlonglong, double, QString; QDate or QDateTime in date columns). The cells are
+// valid only during the call.
+struct RowSink {
+    std::function<void(const QStringList& names)> columns;
+    std::function<void(const QVector<QVariant>& cells)> row;
+};
+
 // What the library needs of a database engine: one connection, opened for one operation,
 // one transaction on it, statements with their values bound in order. Every failure is
 // thrown as StatementError.
@@ -47,6 +56,10 @@ class Engine {
     // A statement that yields columns comes back as a detached record set, whose date
     // columns hold QDate or QDateTime; any other statement gives null.
     virtual RecordsetPtr Execute(const QString& statement, const QVariantList& values) = 0;
+    // Runs a query and hands its rows to `sink` as they come, keeping none: for reading a
+    // whole table with little memory.
+    virtual void Each(const QString& statement, const QVariantList& values,
+                      const RowSink& sink) = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     // Releases everything Open took; harmless when nothing is open.

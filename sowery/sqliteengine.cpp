@@ -142,22 +142,22 @@ void SqliteEngine::Close() {
     db_ = nullptr;
 }
 
-// The one routine that runs a statement and reads its rows: straight from the engine into
-// the record set, without a generic query layer between (the list windows read every row
-// of a table, and that layer costs about half again as much per cell).
-RecordsetPtr SqliteEngine::Execute(const QString& statement, const QVariantList& values) {
-    if (!db_) {
-        throw StatementError(NotOpen);
-    }
+// The one routine that runs a statement and reads its rows: straight from the engine to
+// the caller, without a generic query layer between (the list windows read every row of
+// a table, and that layer costs about half again as much per cell). Returns false for a
+// statement that is blanks or a comment only.
+namespace {
+bool run(::sqlite3* db, const QString& statement, const QVariantList& values, const RowSink& sink,
+         const std::function<EngineError()>& lastError) {
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) !=
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) !=
         SQLITE_OK) {
         throw StatementError(lastError());
     }
     const Statement st(raw, sqlite3_finalize);
     if (!raw) {
-        return nullptr; // blanks or a comment only
+        return false;
     }
     if (sqlite3_bind_parameter_count(raw) != values.size()) {
         throw StatementError({SQLITE_RANGE, QStringLiteral("The statement takes %1 values, not %2.")
@@ -177,13 +177,16 @@ RecordsetPtr SqliteEngine::Execute(const QString& statement, const QVariantList&
         names << QString::fromUtf8(sqlite3_column_name(raw, c));
         dates << isDateColumn(names.last());
     }
-    QVector<QVector<QVariant>> rows;
+    if (sink.columns) {
+        sink.columns(names);
+    }
+    QVector<QVariant> row(columns);
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-        QVector<QVariant> row(columns);
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(raw, c)) {
             case SQLITE_NULL:
+                row[c] = QVariant();
                 break;
             case SQLITE_INTEGER:
                 row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(raw, c)));
@@ -199,15 +202,34 @@ RecordsetPtr SqliteEngine::Execute(const QString& statement, const QVariantList&
             }
             }
         }
-        rows.append(std::move(row));
+        sink.row(row);
     }
     if (step != SQLITE_DONE) {
         throw StatementError(lastError());
     }
-    if (columns == 0) {
+    return columns > 0;
+}
+} // namespace
+
+RecordsetPtr SqliteEngine::Execute(const QString& statement, const QVariantList& values) {
+    if (!db_) {
+        throw StatementError(NotOpen);
+    }
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    const RowSink sink{[&](const QStringList& n) { names = n; },
+                       [&](const QVector<QVariant>& cells) { rows.append(cells); }};
+    if (!run(db_, statement, values, sink, [this] { return lastError(); })) {
         return nullptr;
     }
     return std::make_shared<Recordset>(std::move(names), std::move(rows));
+}
+
+void SqliteEngine::Each(const QString& statement, const QVariantList& values, const RowSink& sink) {
+    if (!db_) {
+        throw StatementError(NotOpen);
+    }
+    run(db_, statement, values, sink, [this] { return lastError(); });
 }
 
 } // namespace sowery

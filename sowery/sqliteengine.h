@@ -22,6 +22,7 @@ class SqliteEngine final : public Engine {
     void Open(const QString& dataSource) override;
     void Begin(bool forWriting) override;
     RecordsetPtr Execute(const QString& statement, const QVariantList& values) override;
+    void Each(const QString& statement, const QVariantList& values, const RowSink& sink) override;
     void Commit() override;
     void Rollback() override;
     void Close() override;

@@ -6,8 +6,11 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -179,6 +182,18 @@ std::optional<QString> QtToolkit::ReadKeyValue(KeyRoot root, const QString& key,
         return std::nullopt;
     }
     return value.toString();
+}
+
+QString QtToolkit::ChooseFile(QWidget* parent, FileMode mode, const QString& caption,
+                              const QString& suggested, const QString& filter) {
+    return mode == FileMode::Save
+               ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
+               : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+}
+
+bool QtToolkit::ChoosePrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtToolkit::EndProcess(int code) {

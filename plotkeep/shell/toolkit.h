@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 using sowery::Answer;
@@ -17,6 +18,9 @@ using sowery::Buttons;
 using sowery::Icon;
 
 enum class Pointer { Default, Arrow, Hourglass };
+
+// What a file dialog is for: naming a file to write, or choosing one to read.
+enum class FileMode { Save, Open };
 
 // Roots of the key-value store that ReadRegistryValue reads.
 enum class KeyRoot {
@@ -46,6 +50,12 @@ class Toolkit {
     virtual bool StartProcess(const QString& program, const QStringList& arguments) = 0;
     virtual std::optional<QString> ReadKeyValue(KeyRoot root, const QString& key,
                                                 const QString& name) = 0;
+    // The desktop's file dialog: the chosen file's full path, empty when cancelled.
+    // `suggested` is the path shown at first; `filter` as QFileDialog takes it.
+    virtual QString ChooseFile(QWidget* parent, FileMode mode, const QString& caption,
+                               const QString& suggested, const QString& filter) = 0;
+    // The desktop's print dialog for `printer` (which it sets up); false when cancelled.
+    virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // Ends the process at once, without closing handlers. Does not return in the program.
     virtual void EndProcess(int code) = 0;
 
@@ -80,6 +90,9 @@ class QtToolkit : public Toolkit {
     bool StartProcess(const QString& program, const QStringList& arguments) override;
     std::optional<QString> ReadKeyValue(KeyRoot root, const QString& key,
                                         const QString& name) override;
+    QString ChooseFile(QWidget* parent, FileMode mode, const QString& caption,
+                       const QString& suggested, const QString& filter) override;
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
     void EndProcess(int code) override;
 };
 

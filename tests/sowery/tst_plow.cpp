@@ -1,4 +1,5 @@
 // The data-access library against a real SQLite file in a temporary application folder.
+#include "connection.h"
 #include "plow.h"
 #include "scriptedprompt.h"
 #include "tempappfolder.h"
@@ -114,6 +115,7 @@ class TestPlow : public QObject {
     void refreshFiles_data();
     void refreshFiles();
     void datesComeBackAsDates();
+    void streamedRowsEqualTheRecordsetOnAKeptConnection();
 
     void rejectedStatementReportsAndRecovers();
     void rejectedProfileStatementUsesShortReport();
@@ -598,6 +600,37 @@ void TestPlow::datesComeBackAsDates() {
     QCOMPARE(crops->Fields("PlantDate").toDate(), QDate(1999, 12, 31));
     auto equip = plow.LoadEquip();
     QCOMPARE(equip->Fields("BuyDate").toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(14, 5, 6)));
+}
+
+// The report data source reads whole tables row by row on a connection it keeps open.
+void TestPlow::streamedRowsEqualTheRecordsetOnAKeptConnection() {
+    TempAppFolder folder;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(1999, 12, 31)));
+    QVERIFY(plow.AddCrop(cropTexts("C-2"), cropNumbers(), day(2026, 1, 1)));
+    sowery::Connection con(plow.GetstrConnect());
+    const QString select = "SELECT CropID, PlantDate, Yield, SeedNumber FROM tblCrops";
+    for (int round = 0; round < 2; ++round) {
+        con.Begin(false);
+        QStringList names;
+        QList<QVariantList> rows;
+        con.Each(select, {},
+                 {[&](const QStringList& n) { names = n; },
+                  [&](const QVector<QVariant>& cells) { rows.append(cells.toList()); }});
+        const auto whole = con.Execute(select, {});
+        con.CommitTrans();
+        QVERIFY(con.IsOpen()); // kept open for the next report
+        QCOMPARE(names, QStringList({"CropID", "PlantDate", "Yield", "SeedNumber"}));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1][1].typeId(), QMetaType::QDate);
+        for (int r = 0; r < rows.size(); ++r, whole->MoveNext()) {
+            for (int c = 0; c < names.size(); ++c) {
+                QCOMPARE(rows[r][c], whole->Fields(names[c]));
+            }
+        }
+    }
+    con.Close();
+    QVERIFY(!con.IsOpen());
 }
 
 void TestPlow::rejectedStatementReportsAndRecovers() {

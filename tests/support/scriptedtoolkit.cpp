@@ -56,3 +56,22 @@ std::optional<QString> ScriptedToolkit::ReadKeyValue(KeyRoot root, const QString
     }
     return *it;
 }
+
+QString ScriptedToolkit::ChooseFile(QWidget*, FileMode mode, const QString& caption,
+                                    const QString& suggested, const QString& filter) {
+    fileRequests.append({mode, caption, suggested, filter});
+    if (fileAnswers.isEmpty()) {
+        QTest::qFail(qPrintable("Unexpected file dialog: " + caption), __FILE__, __LINE__);
+        return {};
+    }
+    return fileAnswers.takeFirst();
+}
+
+bool ScriptedToolkit::ChoosePrinter(QWidget*, QPrinter& printer) {
+    ++printDialogs;
+    if (!onPrint) {
+        QTest::qFail("Unexpected print dialog", __FILE__, __LINE__);
+        return false;
+    }
+    return onPrint(printer);
+}

@@ -32,6 +32,19 @@ class ScriptedToolkit : public QtToolkit, public BoxScript {
     QList<QStringList> processes; // program, then arguments
     QList<int> endedWith;         // EndProcess codes
 
+    // A file dialog takes the next answer (a full path, or empty for Cancel); one that
+    // nobody scripted fails the test and is cancelled.
+    QStringList fileAnswers;
+    struct FileRequest {
+        FileMode mode;
+        QString caption, suggested, filter;
+    };
+    QList<FileRequest> fileRequests;
+    // A print dialog calls this to set up the printer (for instance to a PDF file) and
+    // takes its answer; without it the dialog fails the test and is cancelled.
+    std::function<bool(QPrinter&)> onPrint;
+    int printDialogs = 0;
+
     Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                   Answer defaultButton) override;
     QDate Today() override;
@@ -42,6 +55,9 @@ class ScriptedToolkit : public QtToolkit, public BoxScript {
     std::optional<QString> ReadKeyValue(KeyRoot root, const QString& key,
                                         const QString& name) override;
     void EndProcess(int code) override { endedWith << code; }
+    QString ChooseFile(QWidget* parent, FileMode mode, const QString& caption,
+                       const QString& suggested, const QString& filter) override;
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
 
   private:
     ToolkitPrompt prompt_;
