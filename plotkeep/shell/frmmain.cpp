@@ -1,5 +1,6 @@
 #include "shell/frmmain.h"
 
+#include "reports/layouts.h"
 #include "shell/frmabout.h"
 #include "shell/keyrules.h"
 #include "shell/modglobal.h"
@@ -125,13 +126,24 @@ void frmMain::BuildMenus() {
           sep,
           {"mnuUtilitiesRemove", "Remove Records", {}, [this] { OpenRemoval(this); }}});
     menu("mnuReports", QStringLiteral("&Reports"),
-         {{"mnuReportsCropCost", "Crop Cost Report", {}, {}},
+         {{"mnuReportsCropCost",
+           "Crop Cost Report",
+           {},
+           [this] { ShowReport(this, reports::ReportId::CropCost); }},
           sep,
-          {"mnuReportsCropYield", "Crop Yield Report", {}, {}},
+          {"mnuReportsCropYield",
+           "Crop Yield Report",
+           {},
+           [this] { ShowReport(this, reports::ReportId::CropYield); }},
           sep,
-          {"mnuReportsEquip", "Equipment Inventory Report", {}, {}},
+          {"mnuReportsEquip",
+           "Equipment Inventory Report",
+           {},
+           [this] { ShowReport(this, reports::ReportId::Equip); }},
           sep,
-          {"mnuReportsVendors", "Supplier List", {}, {}}});
+          {"mnuReportsVendors", "Supplier List", {}, [this] {
+               ShowReport(this, reports::ReportId::Vendors);
+           }}});
     menu("mnuProfile", QStringLiteral("&Profile"),
          {{"mnuProfileUpdate", "Update Owner Profile", {}, [this] { OpenUpdateConfig(this); }}});
     QMenu* windows =

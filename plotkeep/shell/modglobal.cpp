@@ -2,6 +2,7 @@
 
 #include "shell/textbox.h"
 #include "shell/toolkit.h"
+#include "shell/windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,7 @@ void ShutDown() {
     shutDownRequested = true;
     ReleaseSharedPlow();
     CloseSharedRecordset();
+    ReleaseDataReport();
     QDir::setCurrent(app::AppFolder());
     tk().SetScreenPointer(Pointer::Default);
     tk().EndProcess(0);

@@ -12,3 +12,11 @@ QWidget* OpenUpdateEquip(frmMain* main);
 QWidget* OpenAddVendor(frmMain* main);
 QWidget* OpenUpdateVendor(frmMain* main);
 QWidget* OpenRemoval(frmMain* main);
+
+namespace reports {
+enum class ReportId;
+}
+// The Reports menu commands: the report's rows read afresh and shown in a preview.
+QWidget* ShowReport(frmMain* main, reports::ReportId id);
+// Closes the reports' data source (at shutdown).
+void ReleaseDataReport();

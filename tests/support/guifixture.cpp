@@ -5,6 +5,7 @@
 #include "shell/listview.h"
 #include "shell/modglobal.h"
 #include "shell/textbox.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@ GuiFixture::GuiFixture() {
     app::SetAppFolder(folder.path());
     app::strOwnerName.clear();
     CloseSharedRecordset();
+    ReleaseDataReport();
     NewSharedPlow();
 }
 
@@ -28,6 +30,7 @@ GuiFixture::~GuiFixture() {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseSharedRecordset();
+    ReleaseDataReport();
     ReleaseSharedPlow();
     while (QApplication::overrideCursor()) {
         QApplication::restoreOverrideCursor();

@@ -1,0 +1,358 @@
+#include "reports/reportpreview.h"
+
+#include "shell/toolkit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace reports {
+
+// The page in view, drawn at the preview's zoom.
+class PageView : public QWidget {
+  public:
+    explicit PageView(ReportPreview* preview) : QWidget(nullptr), preview_(preview) {
+        setObjectName(QStringLiteral("pageView"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void Resize() {
+        const Layout& l = preview_->ReportLayout();
+        const double s = preview_->Scale();
+        resize(qCeil(l.pageWidth() * s), qCeil(l.pageHeight() * s));
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        PainterSink sink(painter, preview_->Scale());
+        DrawPage(preview_->ReportLayout(), preview_->Rows(), preview_->Context(),
+                 preview_->Paging(), preview_->Page(), sink);
+    }
+
+  private:
+    ReportPreview* preview_;
+};
+
+namespace {
+QPageLayout::Orientation orientationOf(const Layout& layout) {
+    return layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+QByteArray csvCell(const QString& text) {
+    QByteArray cell = text.toUtf8();
+    if (cell.contains(',') || cell.contains('"') || cell.contains('\n') || cell.contains('\r')) {
+        cell.replace("\"", "\"\"");
+        cell = '"' + cell + '"';
+    }
+    return cell;
+}
+
+void failed(const QString& what, const QString& file, const QString& reason) {
+    tk().MsgBox(QStringLiteral("The report could not be %1 \"%2\". %3").arg(what, file, reason),
+                Buttons::Ok, Icon::Exclamation);
+}
+} // namespace
+
+ReportPreview::ReportPreview(const Layout& layout, std::shared_ptr<const ReportRows> rows,
+                             QString title, QString date, QWidget* parent)
+    : QWidget(parent), layout_(layout), rows_(std::move(rows)),
+      pagination_(layout_, rows_->Count()) {
+    context_ = {std::move(title), std::move(date), pagination_.Pages()};
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
+    bar->addWidget(button("cmdFirst", "First", "First page", Qt::Key_Home, &ReportPreview::first));
+    bar->addWidget(button("cmdPrevious", "Previous", "Previous page", Qt::Key_PageUp,
+                          &ReportPreview::previous));
+    pageBox_ = new QLineEdit;
+    pageBox_->setObjectName(QStringLiteral("txtPage"));
+    pageBox_->setAccessibleName(QStringLiteral("Page"));
+    pageBox_->setToolTip(QStringLiteral("Page: type a page number and press Enter (Ctrl+G)"));
+    pageBox_->setAlignment(Qt::AlignCenter);
+    pageBox_->setFixedWidth(
+        pageBox_->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")) + 16);
+    connect(pageBox_, &QLineEdit::returnPressed, this, &ReportPreview::pageTyped);
+    auto* goTo = new QAction(this);
+    goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    goTo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(goTo, &QAction::triggered, this, [this] {
+        pageBox_->setFocus(Qt::ShortcutFocusReason);
+        pageBox_->selectAll();
+    });
+    addAction(goTo);
+    bar->addWidget(pageBox_);
+    bar->addWidget(button("cmdNext", "Next", "Next page", Qt::Key_PageDown, &ReportPreview::next));
+    bar->addWidget(button("cmdLast", "Last", "Last page", Qt::Key_End, &ReportPreview::last));
+    bar->addSpacing(12);
+
+    auto* zoomLabel = new QLabel(QStringLiteral("&Zoom"));
+    zoomBox_ = new QComboBox;
+    zoomBox_->setObjectName(QStringLiteral("cboZoom"));
+    zoomBox_->addItems(
+        {QStringLiteral("Whole Page"), QStringLiteral("Page Width"), QStringLiteral("100 %")});
+    zoomBox_->setToolTip(
+        QStringLiteral("Zoom: whole page (Ctrl+1), page width (Ctrl+2), 100 % (Ctrl+3)"));
+    zoomLabel->setBuddy(zoomBox_);
+    zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
+    connect(zoomBox_, &QComboBox::activated, this,
+            [this](int index) { SetZoom(static_cast<Zoom>(index)); });
+    for (int i = 0; i < 3; ++i) {
+        auto* zoomKey = new QAction(this);
+        zoomKey->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)));
+        zoomKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(zoomKey, &QAction::triggered, this, [this, i] { SetZoom(static_cast<Zoom>(i)); });
+        addAction(zoomKey);
+    }
+    bar->addWidget(zoomLabel);
+    bar->addWidget(zoomBox_);
+    bar->addSpacing(12);
+    bar->addWidget(button("cmdPrint", "Print...", "Print", QKeySequence(QKeySequence::Print),
+                          &ReportPreview::Print));
+    bar->addWidget(button("cmdExportPdf", "Export PDF...", "Export to a PDF file",
+                          QKeySequence(Qt::CTRL | Qt::Key_E), &ReportPreview::ExportPdf));
+    bar->addWidget(button("cmdExportCsv", "Export CSV...", "Export to a CSV file",
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                          &ReportPreview::ExportCsv));
+    bar->addStretch(1);
+
+    view_ = new PageView(this);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("pageArea"));
+    scroll_->setAccessibleName(QStringLiteral("Report page"));
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addLayout(bar);
+    column->addWidget(scroll_, 1);
+    setFocusProxy(scroll_);
+
+    zoomBox_->setCurrentIndex(static_cast<int>(zoom_));
+    ShowPage(0);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+QPushButton* ReportPreview::button(const QString& name, const QString& caption, const QString& tip,
+                                   const QKeySequence& key, void (ReportPreview::*slot)()) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setAccessibleName(QString(caption).remove(QStringLiteral("...")));
+    b->setToolTip(QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, slot);
+    // The key works anywhere in the preview, also while the page has the focus.
+    auto* action = new QAction(caption, this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    return b;
+}
+
+QSize ReportPreview::sizeHint() const {
+    return {900, 640};
+}
+
+double ReportPreview::Scale() const {
+    const QSize room = scroll_->viewport()->size() - QSize(8, 8);
+    switch (zoom_) {
+    case Zoom::WholePage:
+        return std::max(0.01, std::min(double(room.width()) / layout_.pageWidth(),
+                                       double(room.height()) / layout_.pageHeight()));
+    case Zoom::PageWidth:
+        return std::max(0.01,
+                        double(room.width() - scroll_->verticalScrollBar()->sizeHint().width()) /
+                            layout_.pageWidth());
+    case Zoom::Actual:
+        break;
+    }
+    return logicalDpiX() / 1440.0;
+}
+
+void ReportPreview::ShowPage(int page) {
+    page_ = std::clamp(page, 0, Pages() - 1);
+    pageBox_->setText(QStringLiteral("%1 / %2").arg(page_ + 1).arg(Pages()));
+    view_->update();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::pageTyped() {
+    bool ok = false;
+    const int typed = pageBox_->text().section(QLatin1Char('/'), 0, 0).trimmed().toInt(&ok);
+    ShowPage(ok ? typed - 1 : page_);
+    pageBox_->selectAll();
+}
+
+void ReportPreview::SetZoom(Zoom zoom) {
+    zoom_ = zoom;
+    zoomBox_->setCurrentIndex(static_cast<int>(zoom));
+    view_->Resize();
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize &&
+        zoom_ != Zoom::Actual) {
+        view_->Resize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportPreview::WritePages(QPainter& painter, int from, int to, double scale,
+                               const std::function<bool()>& newPage) const {
+    PainterSink sink(painter, scale);
+    for (int page = from; page <= to; ++page) {
+        if (page > from && !newPage()) {
+            return;
+        }
+        DrawPage(layout_, *rows_, context_, pagination_, page, sink);
+    }
+}
+
+void ReportPreview::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(orientationOf(layout_));
+    printer.setFullPage(true);
+    printer.setDocName(windowTitle());
+    printer.setFromTo(1, Pages());
+    if (!tk().ChoosePrinter(this, printer)) {
+        return;
+    }
+    int from = 0;
+    int to = Pages() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::clamp(printer.fromPage() - 1, 0, Pages() - 1);
+        to = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : to, from, Pages() - 1);
+    }
+    tk().SetScreenPointer(Pointer::Hourglass);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        tk().SetScreenPointer(Pointer::Default);
+        failed(QStringLiteral("printed on"), printer.printerName(),
+               QStringLiteral("The printer is not ready."));
+        return;
+    }
+    // The report's page fitted to the printer's paper, should the user have chosen another.
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const double scale =
+        std::min(paper.width() / layout_.pageWidth(), paper.height() / layout_.pageHeight());
+    WritePages(painter, from, to, scale, [&] { return printer.newPage(); });
+    painter.end();
+    tk().SetScreenPointer(Pointer::Default);
+}
+
+QString ReportPreview::suggestedFile(const QString& suffix) const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::homePath();
+    }
+    return folder + QLatin1Char('/') + layout_.heading + QLatin1Char('.') + suffix;
+}
+
+bool ReportPreview::WritePdf(const QString& file) const {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    {
+        QPdfWriter writer(&out);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageOrientation(orientationOf(layout_));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1200);
+        writer.setTitle(windowTitle());
+        writer.setCreator(QStringLiteral("Tillora"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            out.cancelWriting();
+            return false;
+        }
+        WritePages(painter, 0, Pages() - 1, 1200.0 / 1440, [&] { return writer.newPage(); });
+        painter.end();
+    }
+    return out.commit();
+}
+
+QByteArray ReportPreview::Csv() const {
+    static const ValueFormat values;
+    QByteArray csv;
+    QVector<int> columns;
+    for (int c = 0; c < layout_.columns.size(); ++c) {
+        csv += (c ? "," : "") + csvCell(layout_.columns[c].caption);
+        columns << rows_->Column(layout_.columns[c].field);
+    }
+    csv += "\r\n";
+    for (int r = 0; r < rows_->Count(); ++r) {
+        for (int c = 0; c < columns.size(); ++c) {
+            csv += (c ? "," : "") +
+                   csvCell(values.Text(rows_->Value(r, columns[c]), layout_.columns[c].format));
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+bool ReportPreview::WriteCsv(const QString& file) const {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    out.write(Csv());
+    return out.commit();
+}
+
+void ReportPreview::ExportPdf() {
+    QString file =
+        tk().ChooseFile(this, FileMode::Save, QStringLiteral("Export PDF"),
+                        suggestedFile(QStringLiteral("pdf")), QStringLiteral("PDF files (*.pdf)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    tk().SetScreenPointer(Pointer::Hourglass);
+    const bool written = WritePdf(file);
+    tk().SetScreenPointer(Pointer::Default);
+    if (!written) {
+        failed(QStringLiteral("written to"), file,
+               QStringLiteral("Check the folder and try again."));
+    }
+}
+
+void ReportPreview::ExportCsv() {
+    QString file =
+        tk().ChooseFile(this, FileMode::Save, QStringLiteral("Export CSV"),
+                        suggestedFile(QStringLiteral("csv")), QStringLiteral("CSV files (*.csv)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    tk().SetScreenPointer(Pointer::Hourglass);
+    const bool written = WriteCsv(file);
+    tk().SetScreenPointer(Pointer::Default);
+    if (!written) {
+        failed(QStringLiteral("written to"), file,
+               QStringLiteral("Check the folder and try again."));
+    }
+}
+
+} // namespace reports

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "reports/layouts.h"
+#include "reports/renderer.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace reports {
+
+class PageView;
+
+// A report on screen: pages through it, zooms, prints it and exports it to PDF or CSV.
+// Only the page in view is drawn, so the first page shows at once however long the report.
+class ReportPreview : public QWidget {
+    Q_OBJECT
+  public:
+    enum class Zoom { WholePage, PageWidth, Actual };
+
+    ReportPreview(const Layout& layout, std::shared_ptr<const ReportRows> rows, QString title,
+                  QString date, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    int Page() const { return page_; } // from 0
+    int Pages() const { return pagination_.Pages(); }
+    void ShowPage(int page);
+    void SetZoom(Zoom zoom);
+    Zoom CurrentZoom() const { return zoom_; }
+    // Device units per twip at the current zoom.
+    double Scale() const;
+
+    const Layout& ReportLayout() const { return layout_; }
+    const ReportRows& Rows() const { return *rows_; }
+    const PageContext& Context() const { return context_; }
+    const Pagination& Paging() const { return pagination_; }
+
+    // The commands behind the buttons; each asks through the toolkit's dialogs.
+    void Print();
+    void ExportPdf();
+    void ExportCsv();
+
+    // Writes pages [from, to] (from 0) to a painter's device, one page after another.
+    void WritePages(QPainter& painter, int from, int to, double scale,
+                    const std::function<bool()>& newPage) const;
+    // The report's grid as CSV: a header row of captions, then one row per record, each cell
+    // as the report prints it (RFC 4180 quoting, CRLF line ends).
+    QByteArray Csv() const;
+    bool WritePdf(const QString& file) const;
+    bool WriteCsv(const QString& file) const;
+
+    QSize sizeHint() const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPushButton* button(const QString& name, const QString& caption, const QString& tip,
+                        const QKeySequence& key, void (ReportPreview::*slot)());
+    void first() { ShowPage(0); }
+    void previous() { ShowPage(page_ - 1); }
+    void next() { ShowPage(page_ + 1); }
+    void last() { ShowPage(Pages() - 1); }
+    void pageTyped();
+    void refreshView();
+    QString suggestedFile(const QString& suffix) const;
+
+    Layout layout_;
+    std::shared_ptr<const ReportRows> rows_;
+    PageContext context_;
+    Pagination pagination_;
+    int page_ = 0;
+    Zoom zoom_ = Zoom::PageWidth;
+
+    QLineEdit* pageBox_;
+    QComboBox* zoomBox_;
+    QScrollArea* scroll_;
+    PageView* view_;
+};
+
+} // namespace reports
