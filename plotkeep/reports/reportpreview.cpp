@@ -41,7 +41,7 @@ class PageView : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setRenderHint(QPainter::Antialiasing);
         PainterSink sink(painter, preview_->Scale());
         DrawPage(preview_->ReportLayout(), preview_->Rows(), preview_->Context(),
                  preview_->Paging(), preview_->Page(), sink);

@@ -7,6 +7,8 @@
 #include "profile/frmaddconfig.h"
 #include "profile/frmupdateconfig.h"
 #include "removal/frmremoval.h"
+#include "reports/layouts.h"
+#include "reports/reportpreview.h"
 #include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -158,6 +160,26 @@ int main(int argc, char** argv) {
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
     save(&main, "main-children");
+    // Each report's preview as it opens, and its first page at 100 %.
+    const char* reportNames[] = {"report-cropcost", "report-cropyield", "report-equip",
+                                 "report-vendors"};
+    for (int r = 0; r < 4; ++r) {
+        auto* preview = qobject_cast<reports::ReportPreview*>(
+            ShowReport(&main, static_cast<reports::ReportId>(r)));
+        preview->parentWidget()->resize(1300, 850);
+        save(preview->parentWidget(), reportNames[r]);
+        QImage page(15840 * 150 / 1440, 15840 * 150 / 1440, QImage::Format_RGB32);
+        const reports::Layout& l = preview->ReportLayout();
+        page = page.copy(0, 0, l.pageWidth() * 150 / 1440, l.pageHeight() * 150 / 1440);
+        page.setDotsPerMeterX(150 * 10000 / 254);
+        page.setDotsPerMeterY(150 * 10000 / 254);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        preview->WritePages(painter, 0, 0, 150.0 / 1440, [] { return true; });
+        painter.end();
+        page.save(out + "/" + reportNames[r] + "-page.png");
+    }
     HelpWindow* help = HelpWindow::ShowPage("configure.htm");
     save(help, "help");
     f.tk.answer(Answer::Ok);
