@@ -72,6 +72,7 @@ class TestEndToEnd : public QObject {
     void exitLeavesAnAddWindowUnsaved();
     void clearAndExitInUpdateWindows_data();
     void clearAndExitInUpdateWindows();
+    void reportsByKeys();
     void ctrlXOutsideTextFieldsEndsTheProgram();
     void cleanupTestCase() { stopAll(); }
 
@@ -636,6 +637,53 @@ void TestEndToEnd::updateSupplierByKeys() {
              (QVariantList{"S-1", "Farm Stores", "12 Mill Lane", "Unit 4", "Paddock Wood", "ESSEX",
                            "TN12 9AB", "UK", "01622 555 123", "Jo Miller", "jo@fieldfarm.example",
                            "www.fieldfarm.example/shop", "Open weekdays\nClosed in August"}));
+}
+
+// Each report from the Reports menu by keys; the crop cost report paged with PageDown and
+// End and exported to PDF with Ctrl+E through the desktop's file dialog.
+void TestEndToEnd::reportsByKeys() {
+    for (int i = 1; i <= 40; ++i) {
+        rows(QStringLiteral("INSERT INTO tblCrops (CropID,CropName,PlantDate,SeedCost,Yield,"
+                            "YieldUnit) VALUES ('R-%1','Row crop %1','2026-05-01',%1,10,'Bushels')")
+                 .arg(i));
+    }
+    const int crops =
+        rows(QStringLiteral("SELECT COUNT(*) FROM tblCrops")).value(0).value(0).toInt();
+    // 17 rows a page; the five total lines need the room of three more rows.
+    int pages = (crops + 16) / 17;
+    if (crops - 17 * (pages - 1) > 14) {
+        ++pages;
+    }
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+r")), "Alt+R did not open Crop Cost Report");
+    WAIT_OR_FAIL(waitActive(MainTitle), "the preview did not come up in the main window");
+    shot(QStringLiteral("report-cropcost-first"));
+    key(QStringLiteral("Next"));
+    shot(QStringLiteral("report-cropcost-pagedown"));
+    key(QStringLiteral("End"));
+    shot(QStringLiteral("report-cropcost-end"));
+    const QString pdf = dir_.path() + QStringLiteral("/cropcost.pdf");
+    key(QStringLiteral("ctrl+e"));
+    WAIT_OR_FAIL(waitActive(QStringLiteral("Export PDF")), "Ctrl+E did not open the file dialog");
+    shot(QStringLiteral("report-export-dialog"));
+    key(QStringLiteral("ctrl+a"));
+    type(pdf);
+    key(QStringLiteral("Return"));
+    WAIT_OR_FAIL(waitUntil([&] { return QFile::exists(pdf); }), "the PDF was not written");
+    QFile::copy(pdf, shotDir_ + QStringLiteral("/cropcost.pdf")); // for a look with pdftoppm
+    WAIT_OR_FAIL(waitActive(MainTitle), "the main window did not get the keyboard back");
+    const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
+             qPrintable(info));
+    const QString text = tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Row crop 40")));
+    QVERIFY(text.contains(QStringLiteral("%1 of %1").arg(pages)));
+
+    const char* names[] = {"report-yield", "report-equipment", "report-suppliers"};
+    for (int item = 1; item <= 3; ++item) {
+        WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+r"), item), "a Reports menu item did not open");
+        WAIT_OR_FAIL(waitActive(MainTitle), "a preview did not come up in the main window");
+        shot(QString::fromLatin1(names[item - 1]));
+    }
 }
 
 // Alt+X closes an Add window without saving: text left in its notes box is gone from the
