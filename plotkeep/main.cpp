@@ -2,6 +2,7 @@
 #include "shell/modglobal.h"
 #include "shell/modmain.h"
 #include "shell/toolkit.h"
+#include "shell/userfolder.h"
 
 #include <QApplication>
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     SetToolkit(&toolkit);
     ToolkitPrompt prompt;
     sowery::SetPrompt(&prompt);
-    app::SetAppFolder(QCoreApplication::applicationDirPath());
+    app::SetAppFolder(app::ResolveAppFolder(QCoreApplication::applicationDirPath()));
     if (!StartUp()) {
         return 1;
     }
