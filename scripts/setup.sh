@@ -9,14 +9,11 @@ packages=(
   libgl-dev libsqlite3-dev fonts-liberation clang-format
   # the end-to-end keyboard tests: an X server, a window manager, keys, screen grabs
   xvfb openbox xdotool x11-utils imagemagick
-<<<<<<< HEAD
   # reading back the reports' PDF files
   poppler-utils
-=======
   # the Debian package (CPack finds the libraries it needs with file and dpkg-shlibdeps)
   # and its desktop entry
   dpkg-dev file desktop-file-utils
->>>>>>> h-deb
 )
 
 missing=()
