@@ -20,7 +20,7 @@ start)
     echo "pgserver: PostgreSQL is not installed (Debian package postgresql)" >&2
     exit 1
   fi
-  "$0" stop >/dev/null 2>&1 || true
+  bash "$0" stop >/dev/null 2>&1 || true
   mkdir -p "$dir"
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$dir"; fi
   chmod 700 "$dir"

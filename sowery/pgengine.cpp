@@ -4,10 +4,16 @@
 #include "schema.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
+#include <deque>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -282,6 +288,25 @@ void readRows(const PGresult* result, const Columns& columns, const RowSink& sin
 
 using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
+// Sessions that one operation closed and the next takes up again: the program opens a
+// connection for every operation, and a new server session costs milliseconds (the
+// server starts a process for it). A session is kept only when idle, outside any
+// transaction, so it holds no lock; the oldest goes when more are kept than this.
+constexpr std::size_t KeptSessions = 4;
+struct IdleSessions {
+    std::mutex mutex;
+    std::deque<std::pair<QString, ::pg_conn*>> sessions;
+    ~IdleSessions() {
+        for (const auto& session : sessions) {
+            PQfinish(session.second);
+        }
+    }
+};
+IdleSessions& idleSessions() {
+    static IdleSessions kept;
+    return kept;
+}
+
 void ignoreNotice(void*, const char*) {}
 
 } // namespace
@@ -354,6 +379,19 @@ void PgEngine::Open(const QString& dataSource) {
         throw StatementError(
             {ErrorNumber("08001"), QStringLiteral("No database server has been named.")});
     }
+    {
+        IdleSessions& kept = idleSessions();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        for (auto it = kept.sessions.begin(); it != kept.sessions.end(); ++it) {
+            if (it->first == dataSource) {
+                conn_ = it->second;
+                dataSource_ = dataSource;
+                kept.sessions.erase(it);
+                // One the server has ended since fails at Begin, which connects again.
+                return;
+            }
+        }
+    }
     const QByteArray source = dataSource.toUtf8();
     // The data source's own settings win over the defaults before it; the encoding after
     // it is the one every text is converted with.
@@ -368,6 +406,7 @@ void PgEngine::Open(const QString& dataSource) {
     }
     PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
     conn_ = conn;
+    dataSource_ = dataSource;
 }
 
 void PgEngine::exec(const char* statement) {
@@ -388,11 +427,44 @@ void PgEngine::Begin(bool forWriting) {
     if (busyTimeoutMs_ > 0) {
         begin += "; SET LOCAL lock_timeout = " + QByteArray::number(busyTimeoutMs_);
     }
-    if (forWriting && mode_ == Mode::ProgramTables) {
+    const bool lockTables = forWriting && mode_ == Mode::ProgramTables;
+    if (lockTables) {
         begin += "; LOCK TABLE " + TableNames().join(QStringLiteral(", ")).toUtf8() +
-                 " IN SHARE ROW EXCLUSIVE MODE";
+                 " IN SHARE ROW EXCLUSIVE MODE NOWAIT";
     }
-    exec(begin.constData());
+    // While another writer holds the tables, try again after pauses that grow, as the
+    // embedded engine waits for its file, rather than queueing behind it: two copies
+    // saving in step (highest ID, then insert) would otherwise stay in step, and the one
+    // that lost a key to the other would lose the next one too.
+    static constexpr int PausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int LastPause = static_cast<int>(std::size(PausesMs)) - 1;
+    QElapsedTimer waited;
+    waited.start();
+    bool reconnected = false;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            exec(begin.constData());
+            return;
+        } catch (const StatementError& e) {
+            // A session the server ended since the last operation (a restart, an
+            // administrator) fails only here, where nothing has been done yet: connect
+            // again once, as a fresh Open would.
+            if (conn_ && PQstatus(conn_) == CONNECTION_BAD && !reconnected) {
+                reconnected = true;
+                PQreset(conn_);
+                if (PQstatus(conn_) != CONNECTION_OK) {
+                    throw StatementError({ErrorNumber("08001"), oneLine(PQerrorMessage(conn_))});
+                }
+                continue;
+            }
+            const qint64 left = busyTimeoutMs_ - waited.elapsed();
+            if (!lockTables || e.error().number != ErrorNumber("55P03") || left <= 0) {
+                throw;
+            }
+            QThread::msleep(static_cast<unsigned long>(
+                std::min<qint64>(PausesMs[std::min(attempt, LastPause)], left)));
+        }
+    }
 }
 
 void PgEngine::Commit() {
@@ -419,7 +491,20 @@ void PgEngine::Close() {
         return;
     }
     Rollback();
-    PQfinish(conn_);
+    ::pg_conn* finished = conn_;
+    if (IsOpen() && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        IdleSessions& kept = idleSessions();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        kept.sessions.emplace_back(dataSource_, conn_);
+        finished = nullptr;
+        if (kept.sessions.size() > KeptSessions) {
+            finished = kept.sessions.front().second;
+            kept.sessions.pop_front();
+        }
+    }
+    if (finished) {
+        PQfinish(finished);
+    }
     conn_ = nullptr;
 }
 

@@ -39,6 +39,8 @@ class PgEngine final : public Engine {
     void Each(const QString& statement, const QVariantList& values, const RowSink& sink) override;
     void Commit() override;
     void Rollback() override;
+    // Ends the transaction; the idle session is kept for the next Open of the same data
+    // source (a few per process), since a new one costs the server a process start.
     void Close() override;
     bool IsOpen() const override;
 
@@ -56,6 +58,7 @@ class PgEngine final : public Engine {
              bool streamed);
 
     ::pg_conn* conn_ = nullptr;
+    QString dataSource_;
     int busyTimeoutMs_;
     Mode mode_;
 };
