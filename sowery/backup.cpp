@@ -2,6 +2,7 @@
 
 #include "schema.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -29,8 +30,10 @@ using Db = std::unique_ptr<sqlite3, CloseDb>;
 // waits for one step at most, not for the whole copy.
 constexpr int ChunkPages = 1024;
 // How long a step may find the source locked, all told, before the copy gives up.
-constexpr int BusyGiveUpMs = 30000;
+constexpr int BusyGiveUpMs = 20000;
 constexpr int BusyTimeoutMs = 5000;
+// Copies started over because the source changed, before the rest is copied in one step.
+constexpr int MaxRestarts = 3;
 
 QString message(sqlite3* db) {
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
@@ -141,6 +144,8 @@ bool copyInto(const QString& source, const QString& partial, QString* error) {
     if (!src) {
         return false;
     }
+    // Short waits per step: the copy itself retries, and gives up after BusyGiveUpMs.
+    sqlite3_busy_timeout(src.get(), 200);
     bool ok = false;
     {
         Db dst = open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
@@ -160,25 +165,29 @@ bool copyInto(const QString& source, const QString& partial, QString* error) {
             return false;
         }
         int rc = SQLITE_OK;
-        int steps = 0;
-        int busyMs = 0;
+        int restarts = 0;
+        int lastRemaining = 0;
         int chunk = ChunkPages;
+        QElapsedTimer busy;
         while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             rc = sqlite3_backup_step(backup, chunk);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                if (busyMs >= BusyGiveUpMs) {
+                if (!busy.isValid()) {
+                    busy.start();
+                } else if (busy.elapsed() >= BusyGiveUpMs) {
                     break;
                 }
                 sqlite3_sleep(20);
-                busyMs += 20;
                 continue;
             }
-            // Every write elsewhere between two steps starts the copy over; a source that
-            // is written without pause is then copied in one step under its read lock.
-            const int pages = sqlite3_backup_pagecount(backup);
-            if (++steps > 8 + 4 * (pages / ChunkPages)) {
+            busy.invalidate();
+            // A write elsewhere between two steps starts the copy over; a source written
+            // that often is then copied in one step under its read lock.
+            const int remaining = sqlite3_backup_remaining(backup);
+            if (remaining > lastRemaining && ++restarts >= MaxRestarts) {
                 chunk = -1;
             }
+            lastRemaining = remaining;
         }
         const int finish = sqlite3_backup_finish(backup);
         ok = rc == SQLITE_DONE && finish == SQLITE_OK;
