@@ -64,6 +64,11 @@ frmRestore::frmRestore(QWidget* parent)
     list_->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Size"), QStringLiteral("Crops"),
                             QStringLiteral("Equipment"), QStringLiteral("Suppliers")});
     list_->header()->setStretchLastSection(false);
+    // Numbers right-aligned under right-aligned headings, kept off the column lines.
+    list_->setStyleSheet(QStringLiteral("QTreeView::item { padding: 0px 8px 0px 4px; }"));
+    for (int c = 1; c < list_->columnCount(); ++c) {
+        list_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
     list_->header()->setSectionsMovable(false);
     none_->setObjectName(QStringLiteral("lblNone"));
     none_->setText(QStringLiteral("No backups yet. Use \"Other file...\" to pick a copy kept "
@@ -118,6 +123,7 @@ void frmRestore::Fill() {
     }
     const bool any = list_->topLevelItemCount() > 0;
     list_->setVisible(any);
+    findChild<QLabel*>(QStringLiteral("lblHeader"))->setVisible(any);
     none_->setVisible(!any);
     restore_->setEnabled(any);
     if (any) {
@@ -130,6 +136,9 @@ void frmRestore::Fill() {
         list_->setColumnWidth(c, list_->columnWidth(c) + 16);
         width += list_->columnWidth(c);
     }
+    // The date takes whatever room is left over.
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    none_->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     const int rows = std::clamp(list_->topLevelItemCount(), 6, 16);
     const int rowHeight =
         list_->sizeHintForRow(0) > 0 ? list_->sizeHintForRow(0) : fontMetrics().height() + 6;
