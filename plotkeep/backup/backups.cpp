@@ -10,9 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace backup {
 
@@ -20,6 +26,15 @@ namespace {
 
 const QString DatabaseTail = QStringLiteral("/toolshed/harvo.mgr");
 const QString BackupsTail = QStringLiteral("/toolshed/backups");
+
+// The copy yields the processor and the disk to everything else, so start-up and the
+// windows do not wait behind it. (Linux's idle classes; failures leave normal priority.)
+void yieldToTheProgram() {
+    sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+    constexpr int IoprioWhoProcess = 1, IoprioClassIdle = 3, IoprioClassShift = 13;
+    syscall(SYS_ioprio_set, IoprioWhoProcess, 0, IoprioClassIdle << IoprioClassShift);
+}
 
 // Holds the worker thread. A child of the application, so the program waits for a copy
 // in progress when it ends normally (ShutDown ends the process at once, which leaves at
@@ -40,6 +55,31 @@ class Worker : public QObject {
                                   .arg(QDir::toNativeSeparators(result.path), result.error));
         }
     }
+    // Starts the copy asked for by StartAutoBackup, once.
+    void Launch() {
+        if (!pending) {
+            return;
+        }
+        const Job job = *pending;
+        pending.reset();
+        Worker* target = this;
+        thread = std::thread([job, target] {
+            yieldToTheProgram();
+            DailyResult result;
+            try {
+                result = RunDailyBackup(job.database, job.folder, job.today);
+            } catch (const std::exception& e) {
+                result.error = QString::fromLocal8Bit(e.what());
+            }
+            QMetaObject::invokeMethod(
+                target, [target, result] { target->Deliver(result); }, Qt::QueuedConnection);
+        });
+    }
+    struct Job {
+        QString database, folder;
+        QDate today;
+    };
+    std::optional<Job> pending;
     std::thread thread;
     DailyResult last;
 };
@@ -160,25 +200,17 @@ void StartAutoBackup() {
     }
     WaitForAutoBackup();
     Worker& w = theWorker();
-    const QString database = DatabasePath();
-    const QString folder = BackupsFolder();
-    Worker* target = &w;
-    w.thread = std::thread([database, folder, today, target] {
-        DailyResult result;
-        try {
-            result = RunDailyBackup(database, folder, today);
-        } catch (const std::exception& e) {
-            result.error = QString::fromLocal8Bit(e.what());
-        }
-        QMetaObject::invokeMethod(
-            target, [target, result] { target->Deliver(result); }, Qt::QueuedConnection);
-    });
+    w.pending = {DatabasePath(), BackupsFolder(), today};
+    // The thread starts at the first turn of the event loop (the splash's pauses), so that
+    // building the main window before it does not share the machine with the copy.
+    QTimer::singleShot(0, &w, [&w] { w.Launch(); });
 }
 
 void WaitForAutoBackup() {
     if (!worker) {
         return;
     }
+    worker->Launch();
     worker->Join();
     QCoreApplication::sendPostedEvents(worker, QEvent::MetaCall);
 }
