@@ -1,5 +1,6 @@
 #include "shell/frmmain.h"
 
+#include "backup/frmrestore.h"
 #include "reports/layouts.h"
 #include "shell/frmabout.h"
 #include "shell/keyrules.h"
@@ -124,7 +125,13 @@ void frmMain::BuildMenus() {
            {},
            [this] { OpenUpdateVendor(this); }},
           sep,
-          {"mnuUtilitiesRemove", "Remove Records", {}, [this] { OpenRemoval(this); }}});
+          {"mnuUtilitiesRemove", "Remove Records", {}, [this] { OpenRemoval(this); }},
+          sep,
+          {"mnuUtilitiesBackUp", "&Back Up Now...", {}, [this] { BackUpNow(this); }},
+          sep,
+          {"mnuUtilitiesRestore", "Restore &From Backup...", {}, [this] {
+               RestoreFromBackup(this);
+           }}});
     menu("mnuReports", QStringLiteral("&Reports"),
          {{"mnuReportsCropCost",
            "Crop Cost Report",

@@ -1,5 +1,6 @@
 #include "shell/modmain.h"
 
+#include "backup/backups.h"
 #include "profile/frmaddconfig.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -190,6 +191,7 @@ bool StartUp() {
             ShutDown();
             return false;
         }
+        step([] { backup::StartAutoBackup(); });
         step([] { CheckOwnerProfile(); });
         if (ShutDownRequested()) {
             return false;

@@ -469,7 +469,7 @@ void TestStartup::menuTable() {
           "eXit|Ctrl+X"}},
         {"&Utilities",
          {"Update Crop Records", "-", "Update Equipment Records", "-", "Update Supplier Records",
-          "-", "Remove Records"}},
+          "-", "Remove Records", "-", "&Back Up Now...", "-", "Restore &From Backup..."}},
         {"&Reports",
          {"Crop Cost Report", "-", "Crop Yield Report", "-", "Equipment Inventory Report", "-",
           "Supplier List"}},

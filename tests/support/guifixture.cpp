@@ -1,5 +1,6 @@
 #include "guifixture.h"
 
+#include "backup/backups.h"
 #include "profile/frmaddconfig.h"
 #include "shell/frmmain.h"
 #include "shell/listview.h"
@@ -21,6 +22,8 @@ GuiFixture::GuiFixture() {
 }
 
 GuiFixture::~GuiFixture() {
+    // A daily copy started by start-up must not outlive the temporary folder it writes to.
+    backup::WaitForAutoBackup();
     if (frmMain* main = MainWindow()) {
         SetMainWindow(nullptr);
         delete main;

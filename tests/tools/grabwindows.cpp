@@ -1,4 +1,6 @@
 // Renders the program's windows to PNG files for a look (not a test).
+#include "backup/backups.h"
+#include "backup/frmrestore.h"
 #include "crops/frmaddcrop.h"
 #include "crops/frmupdatecrop.h"
 #include "equipment/frmaddequip.h"
@@ -182,6 +184,22 @@ int main(int argc, char** argv) {
     }
     HelpWindow* help = HelpWindow::ShowPage("configure.htm");
     save(help, "help");
+    {
+        frmRestore none(&main);
+        none.show();
+        save(&none, "restore-empty");
+        const QString backups = backup::BackupsFolder();
+        for (int d : {9, 3, 2, 1}) {
+            backup::RunDailyBackup(backup::DatabasePath(), backups, f.tk.today.addDays(-d));
+        }
+        sowery::CopyDatabase(
+            backup::DatabasePath(),
+            backups + "/" +
+                backup::BeforeRestoreName(QDateTime(f.tk.today.addDays(-2), QTime(16, 42, 5))));
+        frmRestore restore(&main);
+        restore.show();
+        save(&restore, "restore");
+    }
     f.tk.answer(Answer::Ok);
     return 0;
 }

@@ -1,0 +1,251 @@
+#include "backup/backups.h"
+
+#include "connection.h"
+#include "shell/modglobal.h"
+#include "shell/modmain.h"
+#include "shell/toolkit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+const QString DatabaseTail = QStringLiteral("/toolshed/harvo.mgr");
+const QString BackupsTail = QStringLiteral("/toolshed/backups");
+
+// The copy yields the processor and the disk to everything else, so start-up and the
+// windows do not wait behind it. (Linux's idle classes; failures leave normal priority.)
+void yieldToTheProgram() {
+    sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+    constexpr int IoprioWhoProcess = 1, IoprioClassIdle = 3, IoprioClassShift = 13;
+    syscall(SYS_ioprio_set, IoprioWhoProcess, 0, IoprioClassIdle << IoprioClassShift);
+}
+
+// Holds the worker thread. A child of the application, so the program waits for a copy
+// in progress when it ends normally (ShutDown ends the process at once, which leaves at
+// most a ".partial" file that the next copy clears).
+class Worker : public QObject {
+  public:
+    ~Worker() override;
+    void Join() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+    // On the user-interface thread: the log is written by one thread only.
+    void Deliver(const DailyResult& result) {
+        last = result;
+        if (result.failed()) {
+            WriteErrorLog(75, QStringLiteral("Automatic backup to %1 failed: %2")
+                                  .arg(QDir::toNativeSeparators(result.path), result.error));
+        }
+    }
+    // Starts the copy asked for by StartAutoBackup, once.
+    void Launch() {
+        if (!pending) {
+            return;
+        }
+        const Job job = *pending;
+        pending.reset();
+        Worker* target = this;
+        thread = std::thread([job, target] {
+            yieldToTheProgram();
+            DailyResult result;
+            try {
+                result = RunDailyBackup(job.database, job.folder, job.today);
+            } catch (const std::exception& e) {
+                result.error = QString::fromLocal8Bit(e.what());
+            }
+            QMetaObject::invokeMethod(
+                target, [target, result] { target->Deliver(result); }, Qt::QueuedConnection);
+        });
+    }
+    struct Job {
+        QString database, folder;
+        QDate today;
+    };
+    std::optional<Job> pending;
+    std::thread thread;
+    DailyResult last;
+};
+
+Worker* worker = nullptr;
+
+Worker::~Worker() {
+    Join();
+    worker = nullptr;
+}
+
+Worker& theWorker() {
+    if (!worker) {
+        worker = new Worker;
+        worker->setParent(QCoreApplication::instance());
+    }
+    return *worker;
+}
+
+} // namespace
+
+QString BackupsFolder() {
+    return app::AppPath(BackupsTail);
+}
+
+QString DatabasePath() {
+    return app::AppPath(DatabaseTail);
+}
+
+QString DailyName(const QDate& day) {
+    return QStringLiteral("harvo-%1.mgr").arg(day.toString(Qt::ISODate));
+}
+
+QString BeforeRestoreName(const QDateTime& when) {
+    return QStringLiteral("harvo-before-restore-%1.mgr")
+        .arg(when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
+bool IsServerDatabase() {
+    const QString provider =
+        sowery::Connection::Value(SharedPlow().GetstrConnect(), QStringLiteral("Provider"));
+    return !provider.isEmpty() &&
+           provider.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) != 0 &&
+           provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) != 0;
+}
+
+QList<Copy> ListCopies(const QString& folder) {
+    static const QRegularExpression daily(QStringLiteral("^harvo-(\\d{4}-\\d{2}-\\d{2})\\.mgr$"));
+    static const QRegularExpression before(
+        QStringLiteral("^harvo-before-restore-(\\d{4}-\\d{2}-\\d{2}-\\d{6})\\.mgr$"));
+    QList<Copy> copies;
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("harvo-*.mgr")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (const auto m = daily.match(name); m.hasMatch()) {
+            const QDate day = QDate::fromString(m.captured(1), Qt::ISODate);
+            if (day.isValid()) {
+                copies.append({path, QDateTime(day, QTime(0, 0)), false});
+            }
+        } else if (const auto b = before.match(name); b.hasMatch()) {
+            const QDateTime when =
+                QDateTime::fromString(b.captured(1), QStringLiteral("yyyy-MM-dd-HHmmss"));
+            if (when.isValid()) {
+                copies.append({path, when, true});
+            }
+        }
+    }
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const Copy& a, const Copy& b) { return a.taken > b.taken; });
+    return copies;
+}
+
+DailyResult RunDailyBackup(const QString& database, const QString& folder, const QDate& today,
+                           int keep) {
+    DailyResult result;
+    result.path = folder + QLatin1Char('/') + DailyName(today);
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("The folder %1 could not be made.").arg(folder);
+        return result;
+    }
+    // Left by a copy that was cut short.
+    for (const QString& name : QDir(folder).entryList(
+             {QStringLiteral("*.partial"), QStringLiteral("*.partial-journal")}, QDir::Files)) {
+        QFile::remove(folder + QLatin1Char('/') + name);
+    }
+    if (QFileInfo::exists(result.path)) {
+        return result;
+    }
+    if (!sowery::CopyDatabase(database, result.path, &result.error)) {
+        if (result.error.isEmpty()) {
+            result.error = QStringLiteral("The copy could not be written.");
+        }
+        return result;
+    }
+    result.taken = true;
+    int kept = 0;
+    for (const Copy& copy : ListCopies(folder)) {
+        if (copy.beforeRestore) {
+            continue; // kept until the user removes them
+        }
+        if (++kept > keep && QFile::remove(copy.path)) {
+            result.removed << copy.path;
+        }
+    }
+    return result;
+}
+
+void StartAutoBackup() {
+    QDate today;
+    try {
+        if (IsServerDatabase()) {
+            return;
+        }
+        today = tk().Today();
+    } catch (...) {
+        return; // start-up meets the same failure at its own step and reports it there
+    }
+    WaitForAutoBackup();
+    Worker& w = theWorker();
+    w.pending = {DatabasePath(), BackupsFolder(), today};
+    // The thread starts at the first turn of the event loop (the splash's pauses), so that
+    // building the main window before it does not share the machine with the copy.
+    QTimer::singleShot(0, &w, [&w] { w.Launch(); });
+}
+
+void WaitForAutoBackup() {
+    if (!worker) {
+        return;
+    }
+    worker->Launch();
+    worker->Join();
+    QCoreApplication::sendPostedEvents(worker, QEvent::MetaCall);
+}
+
+DailyResult LastAutoBackup() {
+    return worker ? worker->last : DailyResult{};
+}
+
+RestoreResult RestoreDatabase(const QString& appFolder, const QString& chosen,
+                              const QDateTime& when) {
+    using Status = RestoreResult::Status;
+    RestoreResult result;
+    const QString database = appFolder + DatabaseTail;
+    if (QFileInfo(chosen).canonicalFilePath() == QFileInfo(database).canonicalFilePath()) {
+        result.status = Status::SameFile;
+        return result;
+    }
+    result.report = sowery::InspectDatabase(chosen, sowery::Inspection::Full);
+    if (!result.report.ok()) {
+        result.status = Status::Refused;
+        return result;
+    }
+    const QString folder = appFolder + BackupsTail;
+    result.safetyCopy = folder + QLatin1Char('/') + BeforeRestoreName(when);
+    if (!QDir().mkpath(folder) ||
+        !sowery::CopyDatabase(database, result.safetyCopy, &result.error)) {
+        result.status = Status::SafetyCopyFailed;
+        return result;
+    }
+    if (!sowery::ReplaceDatabase(database, chosen, &result.error)) {
+        result.status = Status::ReplaceFailed;
+        return result;
+    }
+    result.status = Status::Restored;
+    return result;
+}
+
+} // namespace backup

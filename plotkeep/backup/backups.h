@@ -1,0 +1,82 @@
+#pragma once
+
+#include "backup.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Dated copies of the database in toolshed/backups, the daily copy taken at start-up and
+// the restore of a copy. Nothing here shows a window; the commands are in backupcommands.h.
+namespace backup {
+
+// How many daily copies are kept; the oldest goes when a newer one is taken.
+inline constexpr int KeepDaily = 14;
+
+// toolshed/backups under the application folder.
+QString BackupsFolder();
+QString DatabasePath();
+// "harvo-YYYY-MM-DD.mgr"
+QString DailyName(const QDate& day);
+// "harvo-before-restore-YYYY-MM-DD-HHMMSS.mgr"
+QString BeforeRestoreName(const QDateTime& when);
+
+// True when the database lives on a server (the connection's provider is neither empty
+// nor SQLite): its own backups apply, and the program takes none.
+bool IsServerDatabase();
+
+// One copy found in the backups folder.
+struct Copy {
+    QString path;
+    QDateTime taken;    // from the file's name; the time is 00:00 for a daily copy
+    bool beforeRestore; // made by a restore, of the records it replaced
+};
+// The copies in `folder`, newest first.
+QList<Copy> ListCopies(const QString& folder);
+
+// What one run of the daily backup did.
+struct DailyResult {
+    bool taken = false;  // a copy was made
+    QString error;       // why the copy could not be made (empty when none failed)
+    QString path;        // the copy made or attempted
+    QStringList removed; // older daily copies deleted to keep KeepDaily
+    bool failed() const { return !error.isEmpty(); }
+};
+// Copies `database` to `folder`/harvo-`today`.mgr unless a copy of that day is there,
+// then deletes daily copies beyond the newest `keep`. Runs on any thread.
+DailyResult RunDailyBackup(const QString& database, const QString& folder, const QDate& today,
+                           int keep = KeepDaily);
+
+// Starts the daily backup of the program's database on a worker thread and returns at
+// once. A failure is written to the error log once the worker is done; nothing is shown.
+// Does nothing for a server database.
+void StartAutoBackup();
+// Waits for a running daily backup and writes its failure to the log now. For the
+// restore, the tests and the measurements.
+void WaitForAutoBackup();
+// The last daily backup's result, once WaitForAutoBackup or the event loop delivered it.
+DailyResult LastAutoBackup();
+
+// How a restore ended.
+struct RestoreResult {
+    enum class Status {
+        Restored,
+        Refused,          // the chosen file is not a sound database of the program
+        SameFile,         // the chosen file is the database in use
+        SafetyCopyFailed, // the records in use could not be copied first: nothing replaced
+        ReplaceFailed,    // the database in use stays as it was
+    };
+    Status status = Status::Refused;
+    sowery::FileReport report; // of the chosen file
+    QString safetyCopy;        // where the records in use were copied first
+    QString error;
+};
+// Checks `chosen`, copies the database in use to the backups folder as a before-restore
+// copy stamped `when`, then puts `chosen` in its place atomically. `appFolder` holds
+// toolshed/harvo.mgr. Shows nothing, so a test can run it in a process of its own.
+RestoreResult RestoreDatabase(const QString& appFolder, const QString& chosen,
+                              const QDateTime& when);
+
+} // namespace backup
