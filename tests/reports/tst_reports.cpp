@@ -613,6 +613,15 @@ void TestReports::pdfHoldsTheTextsInOrder() {
     QVERIFY(f.tk.fileRequests[0].suggested.endsWith("Equipment Inventory Report.pdf"));
     QVERIFY(QFile::exists(file));
     QVERIFY(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    // Set in Arial (or the Liberation Sans that stands in for it): bold headings and
+    // captions, bold italic total labels, plain cells.
+    const QString fonts = run("pdffonts", {file});
+    for (const char* style : {"-Bold", "-BoldItalic", ""}) {
+        const QRegularExpression name(
+            QStringLiteral("^(Arial|LiberationSans)%1\\s").arg(QLatin1String(style)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(fonts.contains(name), qPrintable(fonts));
+    }
     const QString text = run("pdftotext", {"-layout", file, "-"});
     const QStringList inOrder = {"Ann Grower",
                                  "Equipment Inventory Report",
