@@ -10,6 +10,7 @@
 #include "shell/windows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -556,6 +557,8 @@ void TestReports::previewKeysPageAndZoom() {
     QCOMPARE(p->Pages(), 3);
     FIND_CHILD(QLineEdit, box, p, "txtPage");
     QCOMPARE(box->text(), QStringLiteral("1 / 3"));
+    FIND_CHILD(QComboBox, zoom, p, "cboZoom");
+    QCOMPARE(zoom->currentText(), QStringLiteral("Page Width"));
     QTRY_VERIFY(p->isActiveWindow());
     QWidget* page = p->findChild<QWidget*>("pageArea");
     page->setFocus();
@@ -577,6 +580,7 @@ void TestReports::previewKeysPageAndZoom() {
     QCOMPARE(box->text(), QStringLiteral("3 / 3"));
     QTest::keyClick(page, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(p->CurrentZoom(), ReportPreview::Zoom::WholePage);
+    QCOMPARE(zoom->currentText(), QStringLiteral("Whole Page"));
     QTest::keyClick(page, Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(p->CurrentZoom(), ReportPreview::Zoom::Actual);
     QCOMPARE(p->findChild<QWidget*>("pageView")->width(), qCeil(15840 * p->logicalDpiX() / 1440.0));
@@ -683,6 +687,21 @@ void TestReports::printGoesThroughTheDialog() {
     QVERIFY(text.contains("Supplier List"));
     QVERIFY(text.contains("Supplier 29"));
     QVERIFY(!text.contains(" of 2"));
+
+    // A page range chosen in the dialog: page 2 alone (suppliers 17 to 29).
+    f.tk.onPrint = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        return true;
+    };
+    print->click();
+    QVERIFY(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    const QString second = run("pdftotext", {file, "-"});
+    QVERIFY(second.contains("Supplier 17"));
+    QVERIFY(second.contains("Supplier 29"));
+    QVERIFY(!second.contains("Supplier 16"));
 }
 
 void TestReports::csvReadsBack() {
@@ -710,6 +729,15 @@ void TestReports::csvReadsBack() {
                   "('E-1','Disc',-5,1000,'2003-04-05')");
     auto* equip = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::Equip));
     QVERIFY(equip);
+    // The crop cost columns in the order the page shows them.
+    f.folder.exec("INSERT INTO tblCrops (CropID,CropName,SeedCost,ChemCost,FertCost,PlantDate) "
+                  "VALUES ('C-1','Corn',1,2,3,'2026-04-01')");
+    auto* cost = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
+    QVERIFY(cost);
+    const QStringList costCsv = QString::fromUtf8(cost->Csv()).split("\r\n");
+    QCOMPARE(costCsv.value(0), QStringLiteral("Crop Name,Seed,Chemicals,Fertilizer,Labor,Misc Exp,"
+                                              "Qty,Units,Seed Name / Number,Planted"));
+    QCOMPARE(costCsv.value(1), QStringLiteral("Corn,$1.00,$2.00,$3.00,,,,,,4/1/2026"));
     QCOMPARE(QString::fromUtf8(equip->Csv()).split("\r\n").value(1),
              QStringLiteral("Disc,,,,($5.00),\"$1,000.00\",04/05/2003"));
 }
