@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <random>
+
 namespace sowery {
 
 namespace {
@@ -89,7 +92,25 @@ void SqliteEngine::Open(const QString& dataSource) {
         throw StatementError(absent ? missing : error);
     }
     db_ = db;
-    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    sqlite3_busy_handler(db_, &SqliteEngine::busyWait, this);
+}
+
+// Waits for another connection's lock in short, varied sleeps, up to the busy timeout. The
+// engine's own handler sleeps ever longer (up to 100 ms at a time), so two copies of the
+// program saving at once do not take turns: the one asleep wakes only to find the other
+// holding the lock again, until its time runs out.
+int SqliteEngine::busyWait(void* engine, int count) {
+    auto* self = static_cast<SqliteEngine*>(engine);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        self->busySince_ = now;
+    }
+    if (now - self->busySince_ >= std::chrono::milliseconds(self->busyTimeoutMs_)) {
+        return 0;
+    }
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    sqlite3_sleep(1 + static_cast<int>(jitter() % 3));
+    return 1;
 }
 
 void SqliteEngine::exec(const char* statement) {

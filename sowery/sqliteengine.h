@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "engine.h"
 
 struct sqlite3;
@@ -30,10 +32,12 @@ class SqliteEngine final : public Engine {
 
   private:
     void exec(const char* statement);
+    static int busyWait(void* engine, int count);
     EngineError lastError() const;
 
     ::sqlite3* db_ = nullptr;
     int busyTimeoutMs_;
+    std::chrono::steady_clock::time_point busySince_;
     Mode mode_;
 };
 

@@ -1021,12 +1021,7 @@ void TestPlow::defaultFolderIsTheLibrarysOwn() {
 // new-key rule and the windows' retry: every key distinct, every save stored, no box.
 void TestPlow::twoWritersGetDistinctKeysAndLoseNothing() {
     QFETCH_GLOBAL(bool, server);
-    if (!server) {
-        // Measured here: in a loop without pauses one copy waits out the file's busy
-        // timeout within the first hundred saves ("database is locked"); bench_drill
-        // measures the file with two real windows.
-        QSKIP("two copies saving without pause starve each other on the file's lock");
-    }
+    Q_UNUSED(server);
     TempAppFolder folder;
     const QString program = QCoreApplication::applicationDirPath() + "/plowwriter";
     QVERIFY2(QFileInfo::exists(program), qPrintable("no plowwriter at " + program));
