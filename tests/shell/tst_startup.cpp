@@ -407,7 +407,7 @@ void TestStartup::menuTable() {
           "-", "Remove Records"}},
         {"&Reports",
          {"Crop Cost Report", "-", "Crop Yield Report", "-", "Equipment Inventory Report", "-",
-          "Supplier List"}},
+          "Supplier List", "-", "Crop Cost per Yield Unit Report"}},
         {"&Profile", {"Update Owner Profile"}},
         {"&Windows",
          {"Cascade", "-", "Tile Vertically", "-", "Tile Horizontally", "-", "Arrange Icons"}},
