@@ -138,7 +138,7 @@ QChart* MakeChart(const CostChartData& data) {
 void DrawChart(QPainter& painter, const QRectF& target, const CostChartData& data) {
     // Laid out at a screen's size and scaled to the target, so that texts keep their
     // proportion to the bars on a page as on the screen.
-    const double width = 1056;
+    const double width = 900;
     const QRectF logical(0, 0, width, width * target.height() / target.width());
     QGraphicsScene scene;
     QChart* chart = MakeChart(data);

@@ -122,6 +122,7 @@ Layout vendors() {
 Layout cropCostPerYield() {
     const Format C = Format::Currency;
     const Format G = Format::General;
+    // Amounts stop 72 twips short of their column's right rule, which they would touch.
     Layout l =
         GridLayout(QStringLiteral("Crop Cost per Yield Unit Report"), true, 14595, 504,
                    {
@@ -129,14 +130,15 @@ Layout cropCostPerYield() {
                        {"Season", 2448, 720, "Season", 2448, 720, Align::Centre, G},
                        {"Yield Unit", 3168, 1584, "YieldUnit", 3240, 1476, Align::Left, G},
                        {"Plantings", 4752, 864, "Plantings", 4752, 864, Align::Centre, G},
-                       {"Seed", 5616, 1008, "SeedCost", 5616, 975, Align::Right, C},
-                       {"Chemicals", 6624, 1008, "ChemCost", 6624, 975, Align::Right, C},
-                       {"Fertilizer", 7632, 1008, "FertCost", 7632, 975, Align::Right, C},
-                       {"Labor", 8640, 1008, "Labor", 8640, 975, Align::Right, C},
-                       {"Misc Exp", 9648, 1008, "Misc", 9648, 975, Align::Right, C},
-                       {"All Costs", 10656, 1152, "AllCosts", 10656, 1119, Align::Right, C},
-                       {"Total Yield", 11808, 1008, "TotalYield", 11808, 1008, Align::Centre, G},
-                       {"Cost per Unit", 12816, 1440, "CostPerUnit", 12816, 1407, Align::Right, C},
+                       {"Seed", 5616, 1008, "SeedCost", 5616, 936, Align::Right, C},
+                       {"Chemicals", 6624, 1008, "ChemCost", 6624, 936, Align::Right, C},
+                       {"Fertilizer", 7632, 1008, "FertCost", 7632, 936, Align::Right, C},
+                       {"Labor", 8640, 1008, "Labor", 8640, 936, Align::Right, C},
+                       {"Misc Exp", 9648, 1008, "Misc", 9648, 936, Align::Right, C},
+                       {"All Costs", 10656, 1152, "AllCosts", 10656, 1080, Align::Right, C},
+                       {"Total Yield", 11808, 1008, "TotalYield", 11808, 1008, Align::Centre,
+                        Format::Quantity},
+                       {"Cost per Unit", 12816, 1440, "CostPerUnit", 12816, 1368, Align::Right, C},
                    },
                    BoldItalic, true);
     addTotals(l, 1869,

@@ -169,6 +169,10 @@ void TestCostPerYield::grouping_data() {
         << QStringList{"Corn,2024,no yield recorded,1,$1.00,$0.00,$0.00,$0.00,$0.00,$1.00,,",
                        "Corn,2025,Bushels,1,$100.00,$0.00,$0.00,$0.00,$0.00,$100.00,20,$5.00",
                        "Corn,2025,no yield recorded,2,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,,"};
+    QTest::newRow("yields summed without binary noise")
+        << QList<Planting>{planting("Peas", "2025-04-01", 3, 0.1, "Pounds"),
+                           planting("Peas", "2025-04-01", 0, 0.2, "Pounds")}
+        << QStringList{"Peas,2025,Pounds,2,$3.00,$0.00,$0.00,$0.00,$0.00,$3.00,0.3,$10.00"};
     QTest::newRow("a yield of 0.5")
         << QList<Planting>{planting("Saffron", "2025-09-01", 10, 0.5, "Ounces")}
         << QStringList{"Saffron,2025,Ounces,1,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,0.5,$20.00"};
