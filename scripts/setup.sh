@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
   libgl-dev libsqlite3-dev fonts-liberation clang-format
+  # the PostgreSQL engine (libpq) and the throwaway server its tests run against
+  libpq-dev postgresql
   # the end-to-end keyboard tests: an X server, a window manager, keys, screen grabs
   xvfb openbox xdotool x11-utils imagemagick
   # the crop cost per yield unit chart (Qt Charts' CMake files need the OpenGL ones,

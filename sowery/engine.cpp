@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "pgengine.h"
 #include "sqliteengine.h"
 
 namespace sowery {
@@ -11,6 +12,9 @@ std::unique_ptr<Engine> MakeEngine(const QString& provider, int busyTimeoutMs) {
         provider.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) == 0 ||
         provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
         return std::make_unique<SqliteEngine>(busyTimeoutMs);
+    }
+    if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        return std::make_unique<PgEngine>(busyTimeoutMs);
     }
     return nullptr;
 }

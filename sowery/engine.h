@@ -68,7 +68,7 @@ class Engine {
 };
 
 // The engine for a connection string's "Provider" item: SQLite for "QSQLITE", "SQLite" or
-// none given; null for a provider this library does not know.
+// none given, PostgreSQL for "PostgreSQL"; null for a provider this library does not know.
 std::unique_ptr<Engine> MakeEngine(const QString& provider, int busyTimeoutMs);
 
 } // namespace sowery

@@ -21,6 +21,11 @@ QString libraryFolder() {
     return {};
 }
 
+QString& databaseUrl() {
+    static QString url;
+    return url;
+}
+
 const QString Title = QStringLiteral("sowery");
 
 // Missing trailing elements read as empty: the windows always pass full arrays, and a
@@ -46,6 +51,14 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
+void SetDatabaseUrl(const QString& url) {
+    databaseUrl() = url.trimmed();
+}
+
+QString DatabaseUrl() {
+    return databaseUrl();
+}
+
 void Plow::SetApplicationFolder(const QString& folder) {
     folderOverride() = folder;
 }
@@ -59,6 +72,15 @@ QString Plow::ApplicationFolder() {
 }
 
 Plow::Plow() {
+    if (!databaseUrl().isEmpty()) {
+        // A server database: no file to look for; a server that cannot be reached fails
+        // each operation as a missing file would.
+        strConnect = QStringLiteral("Provider=PostgreSQL;User ID=;Data Source=") +
+                     Connection::QuoteValue(databaseUrl()) +
+                     QStringLiteral(";Persist Security Info=False;");
+        conDataBase = std::make_unique<Connection>(strConnect);
+        return;
+    }
     const QString folder = ApplicationFolder();
     // Quoted as a connection string requires, so that a folder name holding ';' or quotes
     // reads back whole.

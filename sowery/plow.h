@@ -16,6 +16,13 @@ namespace sowery {
 // The text without leading and trailing blanks (code 32 only: tabs and line breaks stay).
 SOWERY_EXPORT QString TrimBlanks(const QString& text);
 
+// The PostgreSQL database that every Plow made afterwards uses instead of the file
+// toolshed/harvo.mgr: a libpq connection URI ("postgresql://user@host:5432/tillora") or
+// keyword string. Empty (the default) for the file. The program sets it at start-up from
+// --database or toolshed/database.ini.
+SOWERY_EXPORT void SetDatabaseUrl(const QString& url);
+SOWERY_EXPORT QString DatabaseUrl();
+
 // Runs every statement the program needs against toolshed/harvo.mgr. Each operation opens
 // the connection, begins a transaction, runs one statement with its values bound, commits
 // or rolls back, and closes again.

@@ -1,5 +1,7 @@
 #include "sqliteengine.h"
 
+#include "enginevalues.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -12,28 +14,9 @@ namespace {
 
 const EngineError NotOpen{3704, QStringLiteral("The connection is not open.")};
 
-// Date columns hold ISO-8601 text; a record set hands them back as dates.
-bool isDateColumn(const QString& name) {
-    return name.compare(QLatin1String("PlantDate"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("BuyDate"), Qt::CaseInsensitive) == 0;
-}
-
-QVariant dateValue(QVariant stored) {
-    const QString text = stored.toString();
-    if (text.size() <= 10) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        return date.isValid() ? QVariant(date) : stored;
-    }
-    const QDateTime stamp = QDateTime::fromString(text, Qt::ISODate);
-    return stamp.isValid() ? QVariant(stamp) : stored;
-}
-
-// A null text is bound as NULL and an empty one as '', as records have always been
-// stored.
-bool isNullValue(const QVariant& value) {
-    return value.isNull() || (value.typeId() == QMetaType::QString &&
-                              static_cast<const QString*>(value.constData())->isNull());
-}
+using values::dateValue;
+using values::isDateColumn;
+using values::isNullValue;
 
 int bind(sqlite3_stmt* st, int index, const QVariant& value) {
     if (isNullValue(value)) {

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -232,16 +233,52 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ReportPreview::WritePages(QPainter& painter, int from, int to, double scale,
-                               const std::function<bool()>& newPage) const {
+bool ReportPreview::WritePages(QPainter& painter, int from, int to, double scale,
+                               const std::function<bool()>& newPage, const CarryOn& carryOn) const {
     PainterSink sink(painter, scale);
     for (int page = from; page <= to; ++page) {
+        if (carryOn && !carryOn(page - from)) {
+            return false;
+        }
         if (page > from && !newPage()) {
-            return;
+            return false;
         }
         DrawPage(layout_, *rows_, context_, pagination_, page, sink);
     }
+    return true;
 }
+
+namespace {
+// A long output (thousands of pages) shows how far it has come and can be cancelled.
+class Progress {
+  public:
+    Progress(QWidget* parent, const QString& doing, int pages)
+        : dialog_(parent), doing_(doing), pages_(pages) {
+        dialog_.setWindowTitle(QStringLiteral("Tillora"));
+        dialog_.setCancelButtonText(QStringLiteral("Cancel"));
+        dialog_.setRange(0, pages);
+        dialog_.setMinimumDuration(500);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+    }
+    ReportPreview::CarryOn Step() {
+        return [this](int done) {
+            if (done % 10 == 0) {
+                dialog_.setLabelText(
+                    QStringLiteral("%1 page %2 of %3...").arg(doing_).arg(done + 1).arg(pages_));
+                dialog_.setValue(done);
+            }
+            return !dialog_.wasCanceled();
+        };
+    }
+
+  private:
+    QProgressDialog dialog_;
+    QString doing_;
+    int pages_;
+};
+} // namespace
 
 void ReportPreview::Print() {
     QPrinter printer(QPrinter::HighResolution);
@@ -259,6 +296,7 @@ void ReportPreview::Print() {
         from = std::clamp(printer.fromPage() - 1, 0, Pages() - 1);
         to = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : to, from, Pages() - 1);
     }
+    Progress progress(this, QStringLiteral("Printing"), to - from + 1);
     tk().SetScreenPointer(Pointer::Hourglass);
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -271,7 +309,10 @@ void ReportPreview::Print() {
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const double scale =
         std::min(paper.width() / layout_.pageWidth(), paper.height() / layout_.pageHeight());
-    WritePages(painter, from, to, scale, [&] { return printer.newPage(); });
+    if (!WritePages(
+            painter, from, to, scale, [&] { return printer.newPage(); }, progress.Step())) {
+        printer.abort();
+    }
     painter.end();
     tk().SetScreenPointer(Pointer::Default);
 }
@@ -284,11 +325,12 @@ QString ReportPreview::suggestedFile(const QString& suffix) const {
     return folder + QLatin1Char('/') + layout_.heading + QLatin1Char('.') + suffix;
 }
 
-bool ReportPreview::WritePdf(const QString& file) const {
+ReportPreview::Written ReportPreview::WritePdf(const QString& file, const CarryOn& carryOn) const {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
-        return false;
+        return Written::Failed;
     }
+    bool whole = false;
     {
         QPdfWriter writer(&out);
         writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -300,16 +342,21 @@ bool ReportPreview::WritePdf(const QString& file) const {
         QPainter painter;
         if (!painter.begin(&writer)) {
             out.cancelWriting();
-            return false;
+            return Written::Failed;
         }
-        WritePages(painter, 0, Pages() - 1, 1200.0 / 1440, [&] { return writer.newPage(); });
-        for (const PageDrawer& draw : pdfPages_) {
+        whole = WritePages(
+            painter, 0, Pages() - 1, 1200.0 / 1440, [&] { return writer.newPage(); }, carryOn);
+        for (int i = 0; whole && i < pdfPages_.size(); ++i) {
             writer.newPage();
-            draw(painter, QRectF(0, 0, writer.width(), writer.height()));
+            pdfPages_[i](painter, QRectF(0, 0, writer.width(), writer.height()));
         }
         painter.end();
     }
-    return out.commit();
+    if (!whole) {
+        out.cancelWriting();
+        return Written::Cancelled;
+    }
+    return out.commit() ? Written::Done : Written::Failed;
 }
 
 QByteArray ReportPreview::Csv() const {
@@ -347,10 +394,11 @@ void ReportPreview::ExportPdf() {
     if (file.isEmpty()) {
         return;
     }
+    Progress progress(this, QStringLiteral("Exporting"), Pages());
     tk().SetScreenPointer(Pointer::Hourglass);
-    const bool written = WritePdf(file);
+    const Written written = WritePdf(file, progress.Step());
     tk().SetScreenPointer(Pointer::Default);
-    if (!written) {
+    if (written == Written::Failed) {
         failed(QStringLiteral("written to"), file,
                QStringLiteral("Check the folder and try again."));
     }

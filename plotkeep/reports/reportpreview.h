@@ -47,13 +47,19 @@ class ReportPreview : public QWidget {
     void ExportPdf();
     void ExportCsv();
 
-    // Writes pages [from, to] (from 0) to a painter's device, one page after another.
-    void WritePages(QPainter& painter, int from, int to, double scale,
-                    const std::function<bool()>& newPage) const;
+    // Asked before each page is written (with the count of pages done); false stops.
+    using CarryOn = std::function<bool(int done)>;
+    enum class Written { Done, Failed, Cancelled };
+
+    // Writes pages [from, to] (from 0) to a painter's device, one page after another;
+    // false when `carryOn` or the device stopped it.
+    bool WritePages(QPainter& painter, int from, int to, double scale,
+                    const std::function<bool()>& newPage, const CarryOn& carryOn = {}) const;
     // The report's grid as CSV: a header row of captions, then one row per record, each cell
     // as the report prints it (RFC 4180 quoting, CRLF line ends).
     QByteArray Csv() const;
-    bool WritePdf(const QString& file) const;
+    // The file appears whole or not at all: it is written beside and renamed at the end.
+    Written WritePdf(const QString& file, const CarryOn& carryOn = {}) const;
     bool WriteCsv(const QString& file) const;
 
     // What a report adds of its own: a button beside the others, its key working anywhere

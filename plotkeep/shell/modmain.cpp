@@ -6,6 +6,7 @@
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,11 +73,57 @@ void WriteErrorLog(int number, const QString& description) {
     out << Procedure << crlf << "---" << crlf << description << crlf << RuleLine << crlf;
 }
 
-bool CheckDatabase() {
+void ChooseDatabase(const QStringList& arguments) {
+    QString url;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--database") && i + 1 < arguments.size()) {
+            url = arguments[i + 1];
+        } else if (arguments[i].startsWith(QLatin1String("--database="))) {
+            url = arguments[i].mid(11);
+        }
+    }
+    QFile settings(app::AppPath(QStringLiteral("/toolshed/database.ini")));
+    if (url.isEmpty() && settings.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // "url = postgresql://...", as written by hand: '#' and ';' begin comments,
+        // "[section]" lines are passed over.
+        while (!settings.atEnd()) {
+            const QString line = QString::fromUtf8(settings.readLine()).trimmed();
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals > 0 && line.left(equals).trimmed().compare(QLatin1String("url"),
+                                                                  Qt::CaseInsensitive) == 0) {
+                url = line.mid(equals + 1).trimmed();
+            }
+        }
+    }
+    sowery::SetDatabaseUrl(url);
+}
+
+bool CheckDatabase(QString* reason) {
     tk().SetScreenPointer(Pointer::Hourglass);
     const QString folder = app::AppFolder();
     if (QDir::currentPath() != QDir(folder).absolutePath()) {
         QDir::setCurrent(folder);
+    }
+    if (!sowery::DatabaseUrl().isEmpty()) {
+        // The server stands in for the file: reached, and holding the tables.
+        bool reached = false;
+        try {
+            sowery::Connection server(SharedPlow().GetstrConnect());
+            server.OpenAndBegin(false);
+            server.Execute(QStringLiteral("SELECT COUNT(*) FROM tblConfig"), {});
+            server.Close();
+            reached = true;
+        } catch (const sowery::ConnectionError& e) {
+            if (reason) {
+                *reason = e.error().description;
+            }
+        } catch (const sowery::StatementError& e) {
+            if (reason) {
+                *reason = e.error().description;
+            }
+        }
+        tk().SetScreenPointer(Pointer::Arrow);
+        return reached;
     }
     const bool present = QFileInfo::exists(app::AppPath(QStringLiteral("/toolshed/harvo.mgr")));
     tk().SetScreenPointer(Pointer::Arrow);
@@ -122,14 +169,23 @@ bool StartUp() {
     tk().ClearClipboard();
     // The library is linked, not registered; the help pages live under Help/.
     try {
+        step([] { ChooseDatabase(QCoreApplication::arguments()); });
         step([] { NewSharedPlow(); });
         bool present = true;
-        step([&] { present = CheckDatabase(); });
+        QString reason;
+        step([&] { present = CheckDatabase(&reason); });
         if (!present) {
             tk().SetScreenPointer(Pointer::Default);
-            tk().MsgBox(QStringLiteral("Database Not Found.\r\n\r\nThe database cannot be renamed "
-                                       "and must reside in the original installation folder! "),
-                        Buttons::Ok, Icon::Critical,
+            // A server that cannot be reached is reported the same way, with its reason;
+            // the program never falls back to the file.
+            const QString text =
+                sowery::DatabaseUrl().isEmpty()
+                    ? QStringLiteral("Database Not Found.\r\n\r\nThe database cannot be renamed "
+                                     "and must reside in the original installation folder! ")
+                    : QStringLiteral("Database Not Found.\r\n\r\nThe database server cannot be "
+                                     "reached:\r\n") +
+                          reason;
+            tk().MsgBox(text, Buttons::Ok, Icon::Critical,
                         QStringLiteral(" CRITICAL ERROR - DATABASE NOT FOUND"), Answer::Ok);
             ShutDown();
             return false;

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Start-up: from the entry point to the main window shown. Returns false when the program
 // must end (the process has then been ended, or the error reported).
 bool StartUp();
 // Whether the database file is there; makes the application folder the current folder.
-bool CheckDatabase();
+// With a server database (ChooseDatabase), whether the server can be reached and holds the
+// tables; `reason` then receives the server's own words when it cannot.
+bool CheckDatabase(QString* reason = nullptr);
+// The database the program uses: the server given by "--database URL" on the command
+// line, else by the line "url = ..." of toolshed/database.ini, else the file
+// toolshed/harvo.mgr. Never reads a password: libpq takes it from ~/.pgpass or PGPASSWORD.
+void ChooseDatabase(const QStringList& arguments);
 // Reads the owner's name, or shows the first-run profile window until one is saved. When
 // the profile cannot be read (the file stays held by another program for a few seconds),
 // says the database is busy and ends the program.

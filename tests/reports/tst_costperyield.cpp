@@ -110,15 +110,38 @@ struct Fixture : MainFixture {
     int crops = 0;
 };
 
+// A case of a data table for each engine: the report's one statement must group alike on
+// the file and on a PostgreSQL server (scripts/test.sh runs one for the tests).
+void both(const char* name, const QList<Planting>& plantings, const QStringList& rows) {
+    for (bool server : {false, true}) {
+        QTest::newRow(qPrintable(
+            QStringLiteral("%1, %2").arg(server ? "PostgreSQL" : "SQLite", QLatin1String(name))))
+            << server << plantings << rows;
+    }
+}
+
+// Makes the next fixtures use the engine of the case; false (and the case is skipped) for
+// PostgreSQL without a test server.
+bool useEngine(bool server) {
+    if (server && TempAppFolder::ServerUrl().isEmpty()) {
+        return false;
+    }
+    TempAppFolder::UseEngine(server ? TempAppFolder::Engine::PostgreSQL
+                                    : TempAppFolder::Engine::SQLite);
+    return true;
+}
+
 } // namespace
 
 class TestCostPerYield : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { TempAppFolder::UseEngine(TempAppFolder::Engine::SQLite); }
 
     void grouping_data();
     void grouping();
+    void totalsEqualTheCropCostReport_data();
     void totalsEqualTheCropCostReport();
     void pageHeaderGridAndFooter();
     void guardAndMenu();
@@ -132,64 +155,69 @@ class TestCostPerYield : public QObject {
 // ---------------------------------------------------------------- the rows
 
 void TestCostPerYield::grouping_data() {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<QList<Planting>>("plantings");
     QTest::addColumn<QStringList>("rows"); // as the CSV export writes them
     const QVariant none;
-    QTest::newRow("case and outer blanks are one crop and one unit")
-        << QList<Planting>{planting("Sweet corn", "2025-04-01", 10, 20.0, "Bushels"),
-                           planting("  Sweet Corn ", "2025-05-01", 30, 20.0, " bushels "),
-                           planting("SWEET CORN", "2025-06-01", 4, 40.0, "BUSHELS")}
-        << QStringList{"Sweet corn,2025,Bushels,3,$44.00,$0.00,$0.00,$0.00,$0.00,$44.00,80,$0.55"};
-    QTest::newRow("inner blanks make another crop")
-        << QList<Planting>{planting("Sweet Corn", "2025-04-01", 10, 10.0, "Bushels"),
-                           planting("Sweet  Corn", "2025-04-01", 10, 10.0, "Bushels")}
-        << QStringList{"Sweet  Corn,2025,Bushels,1,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,10,$1.00",
-                       "Sweet Corn,2025,Bushels,1,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,10,$1.00"};
-    QTest::newRow("each season its row, in order, an undated planting last")
-        << QList<Planting>{planting("Squash", "2025-04-01", 30, 10.0, "Crates"),
-                           planting("Squash", none, 5, 1.0, "Crates"),
-                           planting("Squash", "2024-12-31", 20, 10.0, "Crates"),
-                           planting("Squash", "2024-01-01 08:30:00", 10, 10.0, "Crates")}
-        << QStringList{"Squash,2024,Crates,2,$30.00,$0.00,$0.00,$0.00,$0.00,$30.00,20,$1.50",
-                       "Squash,2025,Crates,1,$30.00,$0.00,$0.00,$0.00,$0.00,$30.00,10,$3.00",
-                       "Squash,,Crates,1,$5.00,$0.00,$0.00,$0.00,$0.00,$5.00,1,$5.00"};
-    QTest::newRow("units never mixed; a unit shows its first spelling")
-        << QList<Planting>{planting("Beans", "2025-04-01", 12, 3.0, "Pounds"),
-                           planting("Corn", "2025-04-01", 100, 20.0, "Bushels"),
-                           planting("Corn", "2025-04-02", 50, 500.0, "pounds "),
-                           planting("Corn", "2025-04-03", 10, 5.0, "Bushels")}
-        << QStringList{"Beans,2025,Pounds,1,$12.00,$0.00,$0.00,$0.00,$0.00,$12.00,3,$4.00",
-                       "Corn,2025,Bushels,2,$110.00,$0.00,$0.00,$0.00,$0.00,$110.00,25,$4.40",
-                       "Corn,2025,Pounds,1,$50.00,$0.00,$0.00,$0.00,$0.00,$50.00,500,$0.10"};
-    QTest::newRow("no yield: none and 0 make one line per crop and season, after the units")
-        << QList<Planting>{planting("Corn", "2025-04-01", 7, none, none),
-                           planting("Corn", "2025-04-02", 100, 20.0, "Bushels"),
-                           planting("Corn", "2025-04-03", 3, 0.0, "Bushels"),
-                           planting("Corn", "2024-04-03", 1, 0.0, "")}
-        << QStringList{"Corn,2024,no yield recorded,1,$1.00,$0.00,$0.00,$0.00,$0.00,$1.00,,",
-                       "Corn,2025,Bushels,1,$100.00,$0.00,$0.00,$0.00,$0.00,$100.00,20,$5.00",
-                       "Corn,2025,no yield recorded,2,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,,"};
-    QTest::newRow("yields summed without binary noise")
-        << QList<Planting>{planting("Peas", "2025-04-01", 3, 0.1, "Pounds"),
-                           planting("Peas", "2025-04-01", 0, 0.2, "Pounds")}
-        << QStringList{"Peas,2025,Pounds,2,$3.00,$0.00,$0.00,$0.00,$0.00,$3.00,0.3,$10.00"};
-    QTest::newRow("a yield of 0.5")
-        << QList<Planting>{planting("Saffron", "2025-09-01", 10, 0.5, "Ounces")}
-        << QStringList{"Saffron,2025,Ounces,1,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,0.5,$20.00"};
-    QTest::newRow("a cost of 0")
-        << QList<Planting>{planting("Volunteer Squash", "2025-09-01", 0, 12.0, "Crates")}
-        << QStringList{
-               "Volunteer Squash,2025,Crates,1,$0.00,$0.00,$0.00,$0.00,$0.00,$0.00,12,$0.00"};
-    QTest::newRow("every cost column in its place, empty costs as 0")
-        << QList<Planting>{{"Kale", "2025-03-01", 1.0, 20.0, 300.0, 4000.0, 0.5, 10.0, "Bunches"},
-                           {"Kale", "2025-03-02", none, none, none, none, -0.5, 10.0, "Bunches"}}
-        << QStringList{"Kale,2025,Bunches,2,$1.00,$20.00,$300.00,\"$4,000.00\",$0.00,"
-                       "\"$4,321.00\",20,$216.05"};
+    both("case and outer blanks are one crop and one unit",
+         QList<Planting>{planting("Sweet corn", "2025-04-01", 10, 20.0, "Bushels"),
+                         planting("  Sweet Corn ", "2025-05-01", 30, 20.0, " bushels "),
+                         planting("SWEET CORN", "2025-06-01", 4, 40.0, "BUSHELS")},
+         QStringList{"Sweet corn,2025,Bushels,3,$44.00,$0.00,$0.00,$0.00,$0.00,$44.00,80,$0.55"});
+    both("inner blanks make another crop",
+         QList<Planting>{planting("Sweet Corn", "2025-04-01", 10, 10.0, "Bushels"),
+                         planting("Sweet  Corn", "2025-04-01", 10, 10.0, "Bushels")},
+         QStringList{"Sweet  Corn,2025,Bushels,1,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,10,$1.00",
+                     "Sweet Corn,2025,Bushels,1,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,10,$1.00"});
+    both("each season its row, in order, an undated planting last",
+         QList<Planting>{planting("Squash", "2025-04-01", 30, 10.0, "Crates"),
+                         planting("Squash", none, 5, 1.0, "Crates"),
+                         planting("Squash", "2024-12-31", 20, 10.0, "Crates"),
+                         planting("Squash", "2024-01-01 08:30:00", 10, 10.0, "Crates")},
+         QStringList{"Squash,2024,Crates,2,$30.00,$0.00,$0.00,$0.00,$0.00,$30.00,20,$1.50",
+                     "Squash,2025,Crates,1,$30.00,$0.00,$0.00,$0.00,$0.00,$30.00,10,$3.00",
+                     "Squash,,Crates,1,$5.00,$0.00,$0.00,$0.00,$0.00,$5.00,1,$5.00"});
+    both("units never mixed; a unit shows its first spelling",
+         QList<Planting>{planting("Beans", "2025-04-01", 12, 3.0, "Pounds"),
+                         planting("Corn", "2025-04-01", 100, 20.0, "Bushels"),
+                         planting("Corn", "2025-04-02", 50, 500.0, "pounds "),
+                         planting("Corn", "2025-04-03", 10, 5.0, "Bushels")},
+         QStringList{"Beans,2025,Pounds,1,$12.00,$0.00,$0.00,$0.00,$0.00,$12.00,3,$4.00",
+                     "Corn,2025,Bushels,2,$110.00,$0.00,$0.00,$0.00,$0.00,$110.00,25,$4.40",
+                     "Corn,2025,Pounds,1,$50.00,$0.00,$0.00,$0.00,$0.00,$50.00,500,$0.10"});
+    both("no yield: none and 0 make one line per crop and season, after the units",
+         QList<Planting>{planting("Corn", "2025-04-01", 7, none, none),
+                         planting("Corn", "2025-04-02", 100, 20.0, "Bushels"),
+                         planting("Corn", "2025-04-03", 3, 0.0, "Bushels"),
+                         planting("Corn", "2024-04-03", 1, 0.0, "")},
+         QStringList{"Corn,2024,no yield recorded,1,$1.00,$0.00,$0.00,$0.00,$0.00,$1.00,,",
+                     "Corn,2025,Bushels,1,$100.00,$0.00,$0.00,$0.00,$0.00,$100.00,20,$5.00",
+                     "Corn,2025,no yield recorded,2,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,,"});
+    both("yields summed without binary noise",
+         QList<Planting>{planting("Peas", "2025-04-01", 3, 0.1, "Pounds"),
+                         planting("Peas", "2025-04-01", 0, 0.2, "Pounds")},
+         QStringList{"Peas,2025,Pounds,2,$3.00,$0.00,$0.00,$0.00,$0.00,$3.00,0.3,$10.00"});
+    both("a yield of 0.5", QList<Planting>{planting("Saffron", "2025-09-01", 10, 0.5, "Ounces")},
+         QStringList{"Saffron,2025,Ounces,1,$10.00,$0.00,$0.00,$0.00,$0.00,$10.00,0.5,$20.00"});
+    both(
+        "a cost of 0",
+        QList<Planting>{planting("Volunteer Squash", "2025-09-01", 0, 12.0, "Crates")},
+        QStringList{"Volunteer Squash,2025,Crates,1,$0.00,$0.00,$0.00,$0.00,$0.00,$0.00,12,$0.00"});
+    both("every cost column in its place, empty costs as 0",
+         QList<Planting>{{"Kale", "2025-03-01", 1.0, 20.0, 300.0, 4000.0, 0.5, 10.0, "Bunches"},
+                         {"Kale", "2025-03-02", none, none, none, none, -0.5, 10.0, "Bunches"}},
+         QStringList{"Kale,2025,Bunches,2,$1.00,$20.00,$300.00,\"$4,000.00\",$0.00,"
+                     "\"$4,321.00\",20,$216.05"});
 }
 
 void TestCostPerYield::grouping() {
+    QFETCH(bool, server);
     QFETCH(QList<Planting>, plantings);
     QFETCH(QStringList, rows);
+    if (!useEngine(server)) {
+        QSKIP("TILLORA_TEST_PG is not set: no PostgreSQL server to test against "
+              "(scripts/test.sh starts one)");
+    }
     Fixture f;
     for (const Planting& p : plantings) {
         f.plant(p);
@@ -204,7 +232,18 @@ void TestCostPerYield::grouping() {
 
 // The same plantings in both reports: every total of the cost columns is the same, and
 // the counts of plantings add up to the crop cost report's rows.
+void TestCostPerYield::totalsEqualTheCropCostReport_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("PostgreSQL") << true;
+}
+
 void TestCostPerYield::totalsEqualTheCropCostReport() {
+    QFETCH(bool, server);
+    if (!useEngine(server)) {
+        QSKIP("TILLORA_TEST_PG is not set: no PostgreSQL server to test against "
+              "(scripts/test.sh starts one)");
+    }
     Fixture f;
     const double amounts[] = {0.1, 0.2, 19.99, 1234.56, -12.0, 0.0, 7.05, 100000.01};
     const char* names[] = {"Corn", "corn ", "Beans", " BEANS", "Squash"};
@@ -336,7 +375,7 @@ void TestCostPerYield::cropsWithoutAnyYield() {
     QCOMPARE(crops->count(), 0);
     QCOMPARE(window->Chart()->title(), QStringLiteral("No crop has a yield recorded"));
     QTemporaryDir dir;
-    QVERIFY(p->WritePdf(dir.filePath("report.pdf")));
+    QCOMPARE(p->WritePdf(dir.filePath("report.pdf")), ReportPreview::Written::Done);
     QVERIFY(run("pdfinfo", {dir.filePath("report.pdf")})
                 .contains(QRegularExpression("Pages:\\s+1\\n")));
 }
@@ -473,7 +512,7 @@ void TestCostPerYield::pdfHoldsTheReportAndTheChart() {
     QVERIFY(p);
     QTemporaryDir dir;
     // Without the chart window, the chart of the first crop; with it, of the chosen one.
-    QVERIFY(p->WritePdf(dir.filePath("first.pdf")));
+    QCOMPARE(p->WritePdf(dir.filePath("first.pdf")), ReportPreview::Written::Done);
     QVERIFY(run("pdftotext", {dir.filePath("first.pdf"), "-"})
                 .contains("Bush Beans: cost per yield unit by season"));
     p->findChild<QPushButton*>("cmdChart")->click();

@@ -723,6 +723,20 @@ void TestReports::cancelledAndFailedExports() {
     QVERIFY(boxes[0].text.contains(missing));
     QCOMPARE(boxes[0].icon, Icon::Exclamation);
     QVERIFY(!QFile::exists(missing));
+
+    // An export stopped halfway leaves no file, and an earlier one as it was.
+    const QString pdf = dir.filePath("report.pdf");
+    QCOMPARE(p->WritePdf(pdf), ReportPreview::Written::Done);
+    const QByteArray whole = [&] {
+        QFile f(pdf);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QCOMPARE(p->WritePdf(pdf, [](int) { return false; }), ReportPreview::Written::Cancelled);
+    QFile again(pdf);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), whole);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
 }
 
 QTEST_MAIN(TestReports)

@@ -147,6 +147,9 @@ class TestStartup : public QObject {
 
   private slots:
     void missingDatabaseEndsWithItsMessageAndNoLog();
+    void unreachableServerEndsLikeAMissingDatabase();
+    void chooseDatabase_data();
+    void chooseDatabase();
     void busyDatabaseEndsWithoutAskingForAProfile();
     void databaseFreedDuringTheRetriesLetsStartUpGoOn();
     void startsIntoTheMainWindow();
@@ -181,6 +184,68 @@ void TestStartup::missingDatabaseEndsWithItsMessageAndNoLog() {
     QVERIFY(!MainWindow());
     QVERIFY(!QFile::exists(f.folder.path() + "/bin/error.log"));
     QVERIFY(!QFile::exists(f.folder.databasePath())); // not recreated empty
+}
+
+// A server that cannot be reached ends start-up as a missing file does, with the server's
+// reason, and the file beside the program is never used instead.
+void TestStartup::unreachableServerEndsLikeAMissingDatabase() {
+    GuiFixture f;
+    QTemporaryDir nowhere; // a socket folder where no server listens
+    QFile ini(f.folder.path() + "/toolshed/database.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("# the farm office server\n[database]\nurl = postgresql:///tillora?host=" +
+              nowhere.path().toUtf8() + "\n");
+    ini.close();
+    f.tk.answer(Answer::Ok);
+    QVERIFY(!StartUp());
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral(" CRITICAL ERROR - DATABASE NOT FOUND"));
+    QVERIFY2(boxes[0].text.startsWith("Database Not Found.\r\n\r\nThe database server cannot be "
+                                      "reached:\r\n"),
+             qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(nowhere.path()), qPrintable(boxes[0].text));
+    QCOMPARE(boxes[0].icon, Icon::Critical);
+    QCOMPARE(f.tk.endedWith, QList<int>{0});
+    QVERIFY(!MainWindow());
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig").toInt(), 0);
+    sowery::SetDatabaseUrl(QString());
+}
+
+void TestStartup::chooseDatabase_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("ini"); // empty: no file
+    QTest::addColumn<QString>("url");
+    const QString server = "postgresql://grower@farm:5432/tillora";
+    QTest::newRow("nothing: the file") << QStringList{"plotkeep"} << QByteArray() << "";
+    QTest::newRow("option") << QStringList{"plotkeep", "--database", server} << QByteArray()
+                            << server;
+    QTest::newRow("option with =")
+        << QStringList{"plotkeep", "--database=" + server} << QByteArray() << server;
+    QTest::newRow("settings file")
+        << QStringList{"plotkeep"}
+        << QByteArray("; comment\n[database]\n  URL =  " + server.toUtf8() + "  \n") << server;
+    QTest::newRow("option wins over the file")
+        << QStringList{"plotkeep", "--database", "postgresql:///other"}
+        << QByteArray("url=" + server.toUtf8()) << "postgresql:///other";
+    QTest::newRow("file without a url") << QStringList{"plotkeep"} << QByteArray("# none\n") << "";
+}
+
+void TestStartup::chooseDatabase() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, url);
+    GuiFixture f;
+    if (!ini.isEmpty()) {
+        QFile file(f.folder.path() + "/toolshed/database.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+    ChooseDatabase(arguments);
+    QCOMPARE(sowery::DatabaseUrl(), url);
+    sowery::Plow plow;
+    QCOMPARE(plow.GetstrConnect().startsWith("Provider=PostgreSQL;"), !url.isEmpty());
+    sowery::SetDatabaseUrl(QString());
 }
 
 // A failed profile query is not an empty profile table: the first-run window would store

@@ -1,6 +1,9 @@
-// The data-access library against a real SQLite file in a temporary application folder.
+// The data-access library against a real SQLite file in a temporary application folder,
+// and every test that touches records once more against a PostgreSQL database of its own
+// on the test server named by TILLORA_TEST_PG (skipped when none is given).
 #include "connection.h"
 #include "plow.h"
+#include "schema.h"
 #include "scriptedprompt.h"
 #include "tempappfolder.h"
 
@@ -38,28 +41,33 @@ QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
 
-// A second program holding the file's write lock, until it goes away.
+bool onServer() {
+    return TempAppFolder::CurrentEngine() == TempAppFolder::Engine::PostgreSQL;
+}
+
+// The error number of a lock held past the busy timeout: SQLITE_BUSY, or the server's
+// SQLSTATE 55P03 (lock_not_available) as the engine numbers it.
+int busyNumber() {
+    return onServer() ? 100000 + (((5 * 36 + 5) * 36 + 25) * 36 + 0) * 36 + 3 : 5;
+}
+
+// A second program holding the database's write lock, until it goes away: the whole file,
+// or on the server the record tables, locked against readers and writers alike.
 class OtherWriter {
   public:
-    explicit OtherWriter(const QString& path) {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
-        db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-        if (!db.open() || !QSqlQuery(db).exec("BEGIN EXCLUSIVE")) {
-            qFatal("the other writer cannot lock %s", qPrintable(path));
+    explicit OtherWriter(const TempAppFolder& folder) : other_(folder) {
+        const bool held =
+            onServer() ? other_.exec("BEGIN") &&
+                             other_.exec("LOCK TABLE tblCrops, tblEquip, tblVendors IN ACCESS "
+                                         "EXCLUSIVE MODE")
+                       : other_.exec("BEGIN EXCLUSIVE");
+        if (!held) {
+            qFatal("the other writer cannot lock the database");
         }
-    }
-    ~OtherWriter() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name, false);
-            QSqlQuery(db).exec("ROLLBACK");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
     }
 
   private:
-    static constexpr const char* Name = "other-writer";
+    OtherConnection other_;
 };
 
 // Open descriptors of this process, and those on files below `folder`.
@@ -86,6 +94,9 @@ class TestPlow : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase_data();
+    void init();
+
     void clean_data();
     void clean();
     void stripSpaces();
@@ -134,7 +145,43 @@ class TestPlow : public QObject {
 
     void mkharvoArguments_data();
     void mkharvoArguments();
+
+    void twoWritersGetDistinctKeysAndLoseNothing();
+    void heldTableFailsReadsAndWritesSilently();
+    void unreachableServerFailsLikeAMissingFile();
+    void keptConnectionRecoversFromADroppedOne();
+    void mkharvoOnServer();
 };
+
+// Every test runs once per engine.
+void TestPlow::initTestCase_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("PostgreSQL") << true;
+}
+
+void TestPlow::init() {
+    QFETCH_GLOBAL(bool, server);
+    TempAppFolder::UseEngine(server ? TempAppFolder::Engine::PostgreSQL
+                                    : TempAppFolder::Engine::SQLite);
+    if (!server) {
+        return;
+    }
+    // What does not reach a database, or only concerns the file, runs once.
+    static const QSet<QByteArray> fileOnly{"clean",
+                                           "stripSpaces",
+                                           "connectionStringValues",
+                                           "anyFolderNameWorks",
+                                           "defaultFolderIsTheLibrarysOwn",
+                                           "mkharvoArguments"};
+    if (fileOnly.contains(QTest::currentTestFunction())) {
+        QSKIP("does not depend on the engine, or concerns the database file only");
+    }
+    if (TempAppFolder::ServerUrl().isEmpty()) {
+        QSKIP("TILLORA_TEST_PG is not set: no PostgreSQL server to test against "
+              "(scripts/test.sh starts one)");
+    }
+}
 
 void TestPlow::clean_data() {
     QTest::addColumn<QString>("input");
@@ -474,8 +521,9 @@ void TestPlow::otherConstraintFailureStillReports() {
     QVERIFY(!plow.KeyTaken());
     auto boxes = prompt.takeShown();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY(boxes[0].text.startsWith("ERROR # 2067\r\n"));
-    QVERIFY(boxes[0].text.contains("tblCrops.CropName"));
+    // SQLITE_CONSTRAINT_UNIQUE naming the column, or the server's 23505 naming the index.
+    QVERIFY(boxes[0].text.startsWith(onServer() ? "ERROR # 23505\r\n" : "ERROR # 2067\r\n"));
+    QVERIFY(boxes[0].text.contains(onServer() ? "onenameperkind" : "tblCrops.CropName"));
     QVERIFY(boxes[0].text.endsWith("Function: AddCrop"));
     QCOMPARE(plow.strFunction, QStringLiteral("AddCrop"));
     QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 1);
@@ -691,14 +739,14 @@ void TestPlow::missingFileFailsSilentlyAndIsNotCreated() {
     TempAppFolder folder;
     ScriptedPrompt prompt;
     Plow plow;
-    QVERIFY(QFile::remove(folder.databasePath()));
+    folder.removeDatabase();
     QVERIFY(!plow.LoadCrops());
     QVERIFY(!plow.RefreshFiles(1));
     QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError,
                              plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
     QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError, plow.FetchCropID());
     QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError, plow.DeleteCrop("C-1"));
-    QVERIFY(!QFile::exists(folder.databasePath()));
+    QVERIFY(!folder.databaseExists());
     QVERIFY(prompt.shown().isEmpty());
 }
 
@@ -708,12 +756,8 @@ void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
     Plow plow;
     QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
-        other.setDatabaseName(folder.databasePath());
-        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-        QVERIFY(other.open());
-        QSqlQuery q(other);
-        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        OtherConnection q(folder);
+        QVERIFY(q.exec(onServer() ? "BEGIN" : "BEGIN IMMEDIATE"));
         QVERIFY(q.exec("INSERT INTO tblCrops (CropID, CropName) VALUES ('C-2', 'theirs')"));
         QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError,
                                  plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
@@ -723,12 +767,11 @@ void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
                                  plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
         QVERIFY(prompt.shown().isEmpty());
         QVERIFY(q.exec("COMMIT"));
-        other.close();
     }
-    QSqlDatabase::removeDatabase("other-writer");
-    QCOMPARE(
-        folder.scalar("SELECT group_concat(CropID || ':' || CropName) FROM tblCrops").toString(),
-        QStringLiteral("C-1:Corn,C-2:theirs"));
+    const auto stored = folder.rows("SELECT CropID, CropName FROM tblCrops ORDER BY ID");
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[0], QVariantList({"C-1", "Corn"}));
+    QCOMPARE(stored[1], QVariantList({"C-2", "theirs"}));
     QVERIFY(plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
 }
 
@@ -750,14 +793,14 @@ void TestPlow::highestIdentifierOnHeldFileFailsSilently() {
     ScriptedPrompt prompt;
     Plow plow;
     {
-        OtherWriter other(folder.databasePath());
+        OtherWriter other(folder);
         int number = 0;
         try {
             (plow.*fetch)();
         } catch (const sowery::ConnectionError& e) {
             number = e.error().number;
         }
-        QCOMPARE(number, 5); // SQLITE_BUSY
+        QCOMPARE(number, busyNumber());
         QVERIFY(prompt.shown().isEmpty());
         QVERIFY(!plow.GetconDataBase()->IsOpen());
     }
@@ -871,12 +914,21 @@ void TestPlow::plowsReleaseEverythingTheyOpened() {
         work(i);
     }
     const QStringList registered = QSqlDatabase::connectionNames();
+    // On the server: the sessions on the test's database.
+    const char* sessions =
+        "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()";
     const auto before = openDescriptors(folder.path());
-    QCOMPARE(before.second, 1); // the test's own connection
+    QCOMPARE(before.second, onServer() ? 0 : 1); // the test's own connection to the file
+    // The test's own session, and at most one kept for the next operation.
+    const int sessionsBefore = onServer() ? folder.scalar(sessions).toInt() : 0;
+    QVERIFY(sessionsBefore <= 2);
     for (int i = 5; i < 205; ++i) {
         work(i);
     }
     QCOMPARE(openDescriptors(folder.path()), before);
+    if (onServer()) { // a session ends a moment after its client closed it
+        QTRY_COMPARE(folder.scalar(sessions).toInt(), sessionsBefore);
+    }
     QCOMPARE(QSqlDatabase::connectionNames(), registered);
     QCOMPARE(prompt.takeShown().size(), 41);
     QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 41);
@@ -963,6 +1015,241 @@ void TestPlow::defaultFolderIsTheLibrarysOwn() {
              qPrintable(folder));
     sowery::Plow plow;
     QVERIFY(plow.GetstrConnect().contains(folder + QStringLiteral("/toolshed/harvo.mgr")));
+}
+
+// Two copies of the program saving 500 crops each at the same moment, each with the
+// new-key rule and the windows' retry: every key distinct, every save stored, no box.
+void TestPlow::twoWritersGetDistinctKeysAndLoseNothing() {
+    QFETCH_GLOBAL(bool, server);
+    if (!server) {
+        // Measured here: in a loop without pauses one copy waits out the file's busy
+        // timeout within the first hundred saves ("database is locked"); bench_drill
+        // measures the file with two real windows.
+        QSKIP("two copies saving without pause starve each other on the file's lock");
+    }
+    TempAppFolder folder;
+    const QString program = QCoreApplication::applicationDirPath() + "/plowwriter";
+    QVERIFY2(QFileInfo::exists(program), qPrintable("no plowwriter at " + program));
+    const int count = 500;
+    const QString url = folder.onServer() ? folder.serverConnection() : QStringLiteral("-");
+    QProcess one;
+    QProcess two;
+    one.start(program, {folder.path(), url, QString::number(count), "one"});
+    two.start(program, {folder.path(), url, QString::number(count), "two"});
+    for (QProcess* writer : {&one, &two}) {
+        QVERIFY(writer->waitForFinished(120000));
+        const QByteArray out = writer->readAllStandardOutput();
+        QVERIFY2(writer->exitStatus() == QProcess::NormalExit && writer->exitCode() == 0,
+                 (out + writer->readAllStandardError()).constData());
+        qInfo("%s", out.trimmed().constData());
+    }
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 2 * count);
+    QCOMPARE(folder.scalar("SELECT COUNT(DISTINCT CropID) FROM tblCrops").toInt(), 2 * count);
+    for (const char* name : {"one", "two"}) {
+        // Each writer's saves are numbered in SeedNumber: all there, none twice.
+        QCOMPARE(folder
+                     .scalar("SELECT COUNT(DISTINCT SeedNumber) FROM tblCrops WHERE CropName = ?",
+                             {name})
+                     .toInt(),
+                 count);
+    }
+}
+
+// Another program holding the tables: queries give nothing, writes fail before anything
+// is done, no box either way; both work again once it lets go.
+void TestPlow::heldTableFailsReadsAndWritesSilently() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    const QStringList vendor = QStringList(12, "x") + QStringList{"S-1"};
+    {
+        OtherWriter other(folder);
+        QVERIFY(!plow.LoadCrops());
+        QVERIFY(!plow.RefreshFiles(1));
+        int number = 0;
+        try {
+            plow.AddVendor(vendor);
+        } catch (const sowery::ConnectionError& e) {
+            number = e.error().number;
+        }
+        QCOMPARE(number, busyNumber());
+        QVERIFY(prompt.shown().isEmpty());
+        QVERIFY(!plow.GetconDataBase()->IsOpen());
+    }
+    QCOMPARE(plow.LoadCrops()->RecordCount(), 1);
+    QVERIFY(plow.AddVendor(vendor));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblVendors").toInt(), 1);
+}
+
+// A server that cannot be reached is a database that cannot be opened: queries give
+// nothing, writes throw with the server's reason, no box; nothing falls back to a file.
+void TestPlow::unreachableServerFailsLikeAMissingFile() {
+    QFETCH_GLOBAL(bool, server);
+    if (!server) {
+        QSKIP("concerns a server only");
+    }
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    QTemporaryDir nowhere; // a socket folder where no server listens
+    sowery::SetDatabaseUrl("postgresql:///tillora?host=" + nowhere.path());
+    Plow plow;
+    QVERIFY(plow.GetstrConnect().startsWith("Provider=PostgreSQL;"));
+    QVERIFY(!plow.LoadCrops());
+    QVERIFY(!plow.LoadConfig());
+    sowery::EngineError error;
+    try {
+        plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1));
+    } catch (const sowery::ConnectionError& e) {
+        error = e.error();
+    }
+    QCOMPARE(error.number, 8001); // SQLSTATE 08001, unable to connect
+    QVERIFY2(error.description.contains(nowhere.path()), qPrintable(error.description));
+    QVERIFY(!error.description.contains('\n'));
+    QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError, plow.FetchCropID());
+    QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError, plow.DeleteCrop("C-1"));
+    QVERIFY(prompt.shown().isEmpty());
+    sowery::SetDatabaseUrl(folder.serverConnection());
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 0);
+    QVERIFY(!QFile::exists(folder.databasePath()));
+}
+
+// The report data source keeps its connection between reports; when the server ended
+// that session meanwhile (a restart, an administrator), the next report opens a new one,
+// and a statement on a session dropped under it fails as a statement, not as a crash.
+void TestPlow::keptConnectionRecoversFromADroppedOne() {
+    QFETCH_GLOBAL(bool, server);
+    if (!server) {
+        QSKIP("a file has no session to drop");
+    }
+    TempAppFolder folder;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    sowery::Connection con(plow.GetstrConnect());
+    const auto dropSession = [&] {
+        const QVariant pid = con.Execute("SELECT pg_backend_pid() AS pid", {})->Fields("pid");
+        QCOMPARE(folder.scalar("SELECT pg_terminate_backend(?, 10000)::int", {pid}).toInt(), 1);
+    };
+    con.Begin(false);
+    dropSession();
+    QVERIFY_THROWS_EXCEPTION(sowery::StatementError,
+                             con.Execute("SELECT CropID FROM tblCrops", {}));
+    con.RollbackTrans();
+    for (int report = 0; report < 2; ++report) {
+        con.Begin(false);
+        const auto rs = con.Execute("SELECT CropID FROM tblCrops", {});
+        QVERIFY(rs);
+        QCOMPARE(rs->Fields("CropID").toString(), QStringLiteral("C-1"));
+        con.CommitTrans();
+        if (report == 0) {
+            dropSession(); // between two reports
+        }
+    }
+    con.Close();
+    QVERIFY(!con.IsOpen());
+}
+
+// The schema tool on a server: makes the tables on an empty database and refuses one that
+// has them; copies a file's records over once, exactly, and refuses a second time.
+void TestPlow::mkharvoOnServer() {
+    QFETCH_GLOBAL(bool, server);
+    if (!server) {
+        QSKIP("concerns a server only");
+    }
+    const QString program = QCoreApplication::applicationDirPath() + "/../sowery/mkharvo";
+    struct Run {
+        int code;
+        QString out;
+        QString err;
+    };
+    const auto run = [&](const QStringList& arguments) {
+        QProcess tool;
+        tool.start(program, arguments);
+        tool.waitForFinished(60000);
+        return Run{tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+                   QString::fromUtf8(tool.readAllStandardError())};
+    };
+    TempAppFolder folder;
+    const QString url = folder.serverConnection();
+    const QString dropAll = "DROP TABLE tblCrops, tblEquip, tblVendors, tblConfig";
+
+    folder.exec("INSERT INTO tblConfig (FName) VALUES ('kept')");
+    Run r = run({"--database", url});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("already has Tillora's tables"), qPrintable(r.err));
+    QCOMPARE(folder.scalar("SELECT FName FROM tblConfig").toString(), QStringLiteral("kept"));
+
+    folder.exec(dropAll);
+    r = run({"--database", url});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.startsWith("created the tables tblCrops, tblEquip, tblVendors, tblConfig"));
+    for (const char* table : {"tblCrops", "tblEquip", "tblVendors", "tblConfig"}) {
+        QCOMPARE(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0);
+    }
+    QCOMPARE(run({"--copy-from", "x.mgr"}).code, 2);
+
+    // A grower's file: its highest crop deleted, so its counter stands above its top ID.
+    folder.exec(dropAll);
+    QTemporaryDir farm;
+    QVERIFY(sowery::CreateDatabase(farm.path() + "/toolshed/harvo.mgr") ==
+            sowery::CreateResult::Created);
+    const QString file = farm.path() + "/toolshed/harvo.mgr";
+    sowery::SetDatabaseUrl(QString());
+    Plow::SetApplicationFolder(farm.path());
+    ScriptedPrompt prompt;
+    {
+        Plow local;
+        QVERIFY(local.AddCrop(cropTexts("C-1", "O'Brien's \"best\";\r\nline"), cropNumbers(),
+                              day(1999, 12, 31)));
+        QVERIFY(local.AddCrop(cropTexts("C-2", QString::fromUtf8("Grüne \U0001F331")),
+                              {0.1, 123456.78, -3, 1e-9, 5, 6, 7, 42.5},
+                              QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6))));
+        QVERIFY(local.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+        prompt.answer(Answer::Yes);
+        QVERIFY(local.DeleteCrop("C-3"));
+        QVERIFY(local.AddEquipment({"a", "b", "c", "d", "e", "f", "g", "E-1"}, {1.5, 2},
+                                   day(2020, 1, 2)));
+        QVERIFY(local.AddVendor(QStringList(12, "v") + QStringList{"S-1"}));
+        QVERIFY(local.AddVendor(QStringList(12, "w") + QStringList{"S-2"}));
+        QVERIFY(local.AddConfig(QStringList(10, "me")));
+    }
+    r = run({"--copy-from", file, "--database", url});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.mid(0, 4), QStringList({"tblCrops   2 rows", "tblEquip   1 rows",
+                                           "tblVendors 2 rows", "tblConfig  1 rows"}));
+
+    // The server hands back what the file does, cell for cell and type for type.
+    using Load = sowery::RecordsetPtr (Plow::*)();
+    const QList<Load> loads{&Plow::LoadCrops, &Plow::LoadEquip, &Plow::LoadVendors,
+                            &Plow::LoadConfig};
+    for (const Load load : loads) {
+        Plow::SetApplicationFolder(farm.path());
+        sowery::SetDatabaseUrl(QString());
+        const auto fromFile = (Plow().*load)();
+        sowery::SetDatabaseUrl(url);
+        const auto fromServer = (Plow().*load)();
+        QVERIFY(fromFile && fromServer);
+        QCOMPARE(fromServer->FieldNames(), fromFile->FieldNames());
+        QCOMPARE(fromServer->RecordCount(), fromFile->RecordCount());
+        for (int row = 0; row < fromFile->RecordCount(); ++row) {
+            for (int c = 0; c < fromFile->FieldNames().size(); ++c) {
+                QCOMPARE(fromServer->Value(row, c), fromFile->Value(row, c));
+            }
+        }
+    }
+    // The deleted crop's ID is not handed out again on the server either.
+    Plow onServerPlow;
+    QCOMPARE(onServerPlow.FetchCropID()->Fields("NewCropID").toInt(), 2);
+    QVERIFY(onServerPlow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
+    QCOMPARE(folder.scalar("SELECT MAX(ID) FROM tblCrops").toInt(), 4);
+
+    r = run({"--copy-from", file, "--database", url});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("already holds records"), qPrintable(r.err));
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 3);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblVendors").toInt(), 2);
+    QVERIFY(prompt.shown().size() == 1); // the delete question only
 }
 
 QTEST_GUILESS_MAIN(TestPlow)

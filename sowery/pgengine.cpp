@@ -1,0 +1,606 @@
+#include "pgengine.h"
+
+#include "enginevalues.h"
+#include "schema.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <deque>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace sowery {
+
+namespace {
+
+using values::dateValue;
+using values::isDateColumn;
+using values::isNullValue;
+
+const EngineError NotOpen{3704, QStringLiteral("The connection is not open.")};
+
+// Type numbers of the server's built-in types (pg_type.oid), stable across versions.
+enum : Oid {
+    BoolOid = 16,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    NumericOid = 1700,
+};
+
+enum class Kind { Integer, Real, Bool, Date, Stamp, Text, DateText };
+
+// One line: libpq's connection messages run over several, and the error reports and the
+// start-up message show the description on one.
+QString oneLine(const char* text) {
+    return QString::fromUtf8(text).simplified();
+}
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The names a text spells, in order.
+QStringList words(const QString& text) {
+    QStringList found;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isWordStart(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && isWordChar(text[i])) {
+            ++i;
+        }
+        found << text.mid(start, i - start);
+    }
+    return found;
+}
+
+const QStringList& schemaWords() {
+    static const QStringList all = words(SchemaStatements().join(QLatin1Char(' ')));
+    return all;
+}
+
+// A name as the program spells it: the server hands back unquoted names folded to lower
+// case ("cropid"); the statement, or else the schema, says "CropID".
+QString spelled(const QString& name, const QStringList& statementWords) {
+    for (const QStringList* list : {&statementWords, &schemaWords()}) {
+        for (const QString& word : *list) {
+            if (word.compare(name, Qt::CaseInsensitive) == 0) {
+                return word;
+            }
+        }
+    }
+    return name;
+}
+
+// A server message with its quoted names ("misc" of relation "tblcrops") spelled as the
+// program spells them.
+QString respelled(const QString& message, const QStringList& statementWords) {
+    QString out;
+    qsizetype i = 0;
+    while (i < message.size()) {
+        const qsizetype open = message.indexOf(QLatin1Char('"'), i);
+        const qsizetype close = open < 0 ? -1 : message.indexOf(QLatin1Char('"'), open + 1);
+        if (close < 0) {
+            out += message.mid(i);
+            break;
+        }
+        out += message.mid(i, open + 1 - i);
+        out += spelled(message.mid(open + 1, close - open - 1), statementWords);
+        out += QLatin1Char('"');
+        i = close + 1;
+    }
+    return out;
+}
+
+EngineError connectionLost(::pg_conn* conn) {
+    return {PgEngine::ErrorNumber("08006"), oneLine(PQerrorMessage(conn))};
+}
+
+// The failure a result reports; a result without a SQLSTATE is a connection that broke.
+EngineError resultError(::pg_conn* conn, const PGresult* result, const QString& statement) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state) {
+        return connectionLost(conn);
+    }
+    const QStringList names = words(statement);
+    const QString detail =
+        QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL)).simplified();
+    EngineError error{
+        PgEngine::ErrorNumber(state),
+        respelled(oneLine(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)), names)};
+    if (!detail.isEmpty()) {
+        error.description += QStringLiteral(". ") + detail;
+    }
+    if (qstrcmp(state, "23505") == 0) {
+        // The detail reads "Key (cropid)=(C-4) already exists."; the columns are the
+        // key's, as "table.column" the way the embedded engine names them.
+        const QString table =
+            spelled(QString::fromUtf8(PQresultErrorField(result, PG_DIAG_TABLE_NAME)), names);
+        const qsizetype open = detail.indexOf(QLatin1String("Key ("));
+        const qsizetype close = detail.indexOf(QLatin1String(")=("));
+        if (!table.isEmpty() && open >= 0 && close > open) {
+            const QStringList columns = detail.mid(open + 5, close - open - 5)
+                                            .split(QStringLiteral(", "), Qt::SkipEmptyParts);
+            for (const QString& column : columns) {
+                error.takenKey << table + QLatin1Char('.') + spelled(column, names);
+            }
+        }
+    }
+    return error;
+}
+
+// The text a bound value reaches the server as; nothing for NULL.
+std::optional<QByteArray> serverText(const QVariant& value) {
+    if (isNullValue(value)) {
+        return std::nullopt;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return QByteArray::number(value.toLongLong());
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QDateTime: {
+        const QDateTime stamp = value.toDateTime();
+        return stamp
+            .toString(stamp.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                               : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            .toLatin1();
+    }
+    default:
+        break;
+    }
+    QByteArray text = value.toString().toUtf8();
+    // The server keeps no character 0 in a text, and libpq would cut the value there, so
+    // that a key "C-1\0x" would find C-1: refuse it as the server would.
+    if (text.contains('\0')) {
+        throw StatementError({PgEngine::ErrorNumber("22021"),
+                              QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00")});
+    }
+    return text;
+}
+
+struct Bound {
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+};
+
+Bound bound(const QVariantList& values) {
+    Bound b;
+    b.texts.reserve(values.size());
+    b.pointers.reserve(values.size());
+    for (const QVariant& value : values) {
+        const std::optional<QByteArray> text = serverText(value);
+        b.texts.push_back(text.value_or(QByteArray()));
+        b.pointers.push_back(text ? b.texts.back().constData() : nullptr);
+    }
+    return b;
+}
+
+Kind kindOf(Oid type, const QString& name) {
+    switch (type) {
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid:
+        return Kind::Integer;
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        return Kind::Real;
+    case BoolOid:
+        return Kind::Bool;
+    case DateOid:
+        return Kind::Date;
+    case TimestampOid:
+    case TimestampTzOid:
+        return Kind::Stamp;
+    default:
+        return isDateColumn(name) ? Kind::DateText : Kind::Text;
+    }
+}
+
+// A result's columns: their names as the program spells them, and how to read each.
+struct Columns {
+    QStringList names;
+    std::vector<Kind> kinds;
+};
+
+Columns columnsOf(const PGresult* result, const QStringList& statementWords) {
+    Columns c;
+    const int n = PQnfields(result);
+    for (int i = 0; i < n; ++i) {
+        c.names << spelled(QString::fromUtf8(PQfname(result, i)), statementWords);
+        c.kinds.push_back(kindOf(PQftype(result, i), c.names.last()));
+    }
+    return c;
+}
+
+// The cells come as text: numbers as the server writes them, which is exact for a double
+// (its shortest form that reads back the same).
+QVariant cell(const PGresult* result, int row, int column, Kind kind) {
+    if (PQgetisnull(result, row, column)) {
+        return {};
+    }
+    const char* text = PQgetvalue(result, row, column);
+    const int size = PQgetlength(result, row, column);
+    switch (kind) {
+    case Kind::Integer: {
+        qlonglong n = 0;
+        std::from_chars(text, text + size, n);
+        return QVariant(n);
+    }
+    case Kind::Real: {
+        double d = 0;
+        if (std::from_chars(text, text + size, d).ec != std::errc()) {
+            d = QByteArray(text, size).toDouble(); // "Infinity", "NaN"
+        }
+        return QVariant(d);
+    }
+    case Kind::Bool:
+        return QVariant(static_cast<qlonglong>(text[0] == 't' ? 1 : 0));
+    case Kind::Date:
+    case Kind::Stamp:
+    case Kind::DateText:
+        return dateValue(QVariant(QString::fromUtf8(text, size)));
+    case Kind::Text:
+        break;
+    }
+    return QVariant(QString::fromUtf8(text, size));
+}
+
+void readRows(const PGresult* result, const Columns& columns, const RowSink& sink,
+              QVector<QVariant>& row) {
+    const int rows = PQntuples(result);
+    const int n = static_cast<int>(columns.kinds.size());
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < n; ++c) {
+            row[c] = cell(result, r, c, columns.kinds[c]);
+        }
+        sink.row(row);
+    }
+}
+
+using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+
+// Sessions that one operation closed and the next takes up again: the program opens a
+// connection for every operation, and a new server session costs milliseconds (the
+// server starts a process for it). A session is kept only when idle, outside any
+// transaction, so it holds no lock; the oldest goes when more are kept than this.
+constexpr std::size_t KeptSessions = 4;
+struct IdleSessions {
+    std::mutex mutex;
+    std::deque<std::pair<QString, ::pg_conn*>> sessions;
+    ~IdleSessions() {
+        for (const auto& session : sessions) {
+            PQfinish(session.second);
+        }
+    }
+};
+IdleSessions& idleSessions() {
+    static IdleSessions kept;
+    return kept;
+}
+
+void ignoreNotice(void*, const char*) {}
+
+} // namespace
+
+int PgEngine::ErrorNumber(const QByteArray& sqlstate) {
+    bool digits = !sqlstate.isEmpty();
+    qint64 base36 = 0;
+    for (const char c : sqlstate) {
+        digits = digits && c >= '0' && c <= '9';
+        const int value = (c >= '0' && c <= '9')   ? c - '0'
+                          : (c >= 'A' && c <= 'Z') ? c - 'A' + 10
+                          : (c >= 'a' && c <= 'z') ? c - 'a' + 10
+                                                   : 0;
+        base36 = base36 * 36 + value;
+    }
+    return digits ? sqlstate.toInt() : static_cast<int>(100000 + base36);
+}
+
+QString PgEngine::ServerStatement(const QString& statement) {
+    QString out;
+    out.reserve(statement.size() + 16);
+    int number = 0;
+    const qsizetype n = statement.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = statement[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A quoted text or name runs to its closing quote; a doubled quote inside
+            // closes and reopens it, which copies the same.
+            const qsizetype end = statement.indexOf(c, i + 1);
+            const qsizetype last = end < 0 ? n - 1 : end;
+            out += statement.mid(i, last - i + 1);
+            i = last;
+        } else if (c == QLatin1Char('-') && i + 1 < n && statement[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = statement.indexOf(QLatin1Char('\n'), i);
+            const qsizetype last = end < 0 ? n - 1 : end;
+            out += statement.mid(i, last - i + 1);
+            i = last;
+        } else if (c == QLatin1Char('/') && i + 1 < n && statement[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = statement.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype last = end < 0 ? n - 1 : end + 1;
+            out += statement.mid(i, last - i + 1);
+            i = last;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = statement.indexOf(QLatin1Char(']'), i + 1);
+            const qsizetype last = end < 0 ? n : end;
+            out += QLatin1Char('"') + statement.mid(i + 1, last - i - 1) + QLatin1Char('"');
+            i = last;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+PgEngine::PgEngine(int busyTimeoutMs, Mode mode) : busyTimeoutMs_(busyTimeoutMs), mode_(mode) {}
+
+PgEngine::~PgEngine() {
+    Close();
+}
+
+bool PgEngine::IsOpen() const {
+    return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK;
+}
+
+void PgEngine::Open(const QString& dataSource) {
+    Close();
+    if (dataSource.trimmed().isEmpty()) {
+        throw StatementError(
+            {ErrorNumber("08001"), QStringLiteral("No database server has been named.")});
+    }
+    {
+        IdleSessions& kept = idleSessions();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        for (auto it = kept.sessions.begin(); it != kept.sessions.end(); ++it) {
+            if (it->first == dataSource) {
+                conn_ = it->second;
+                dataSource_ = dataSource;
+                kept.sessions.erase(it);
+                // One the server has ended since fails at Begin, which connects again.
+                return;
+            }
+        }
+    }
+    const QByteArray source = dataSource.toUtf8();
+    // The data source's own settings win over the defaults before it; the encoding after
+    // it is the one every text is converted with.
+    const char* const keywords[] = {"connect_timeout", "fallback_application_name", "dbname",
+                                    "client_encoding", nullptr};
+    const char* const settings[] = {"10", "tillora", source.constData(), "UTF8", nullptr};
+    ::pg_conn* conn = PQconnectdbParams(keywords, settings, 1);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const EngineError error{ErrorNumber("08001"), oneLine(PQerrorMessage(conn))};
+        PQfinish(conn);
+        throw StatementError(error);
+    }
+    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    conn_ = conn;
+    dataSource_ = dataSource;
+}
+
+void PgEngine::exec(const char* statement) {
+    if (!IsOpen()) {
+        throw StatementError(NotOpen);
+    }
+    const Result result(PQexec(conn_, statement), PQclear);
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+        const EngineError error = resultError(conn_, result.get(), QString());
+        Rollback();
+        throw StatementError(error);
+    }
+}
+
+void PgEngine::Begin(bool forWriting) {
+    Rollback();
+    QByteArray begin = "BEGIN";
+    if (busyTimeoutMs_ > 0) {
+        begin += "; SET LOCAL lock_timeout = " + QByteArray::number(busyTimeoutMs_);
+    }
+    const bool lockTables = forWriting && mode_ == Mode::ProgramTables;
+    if (lockTables) {
+        begin += "; LOCK TABLE " + TableNames().join(QStringLiteral(", ")).toUtf8() +
+                 " IN SHARE ROW EXCLUSIVE MODE NOWAIT";
+    }
+    // While another writer holds the tables, try again after pauses that grow, as the
+    // embedded engine waits for its file, rather than queueing behind it: two copies
+    // saving in step (highest ID, then insert) would otherwise stay in step, and the one
+    // that lost a key to the other would lose the next one too.
+    static constexpr int PausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int LastPause = static_cast<int>(std::size(PausesMs)) - 1;
+    QElapsedTimer waited;
+    waited.start();
+    bool reconnected = false;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            exec(begin.constData());
+            return;
+        } catch (const StatementError& e) {
+            // A session the server ended since the last operation (a restart, an
+            // administrator) fails only here, where nothing has been done yet: connect
+            // again once, as a fresh Open would.
+            if (conn_ && PQstatus(conn_) == CONNECTION_BAD && !reconnected) {
+                reconnected = true;
+                PQreset(conn_);
+                if (PQstatus(conn_) != CONNECTION_OK) {
+                    throw StatementError({ErrorNumber("08001"), oneLine(PQerrorMessage(conn_))});
+                }
+                continue;
+            }
+            const qint64 left = busyTimeoutMs_ - waited.elapsed();
+            if (!lockTables || e.error().number != ErrorNumber("55P03") || left <= 0) {
+                throw;
+            }
+            QThread::msleep(static_cast<unsigned long>(
+                std::min<qint64>(PausesMs[std::min(attempt, LastPause)], left)));
+        }
+    }
+}
+
+void PgEngine::Commit() {
+    if (IsOpen() && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        Rollback();
+        throw StatementError(
+            {ErrorNumber("25P02"), QStringLiteral("The transaction failed and was rolled back.")});
+    }
+    exec("COMMIT");
+}
+
+void PgEngine::Rollback() {
+    if (!IsOpen()) {
+        return;
+    }
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR) {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+}
+
+void PgEngine::Close() {
+    if (!conn_) {
+        return;
+    }
+    Rollback();
+    ::pg_conn* finished = conn_;
+    if (IsOpen() && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        IdleSessions& kept = idleSessions();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        kept.sessions.emplace_back(dataSource_, conn_);
+        finished = nullptr;
+        if (kept.sessions.size() > KeptSessions) {
+            finished = kept.sessions.front().second;
+            kept.sessions.pop_front();
+        }
+    }
+    if (finished) {
+        PQfinish(finished);
+    }
+    conn_ = nullptr;
+}
+
+void PgEngine::run(const QString& statement, const QVariantList& values, const RowSink& sink,
+                   bool streamed) {
+    if (!IsOpen()) {
+        throw StatementError(NotOpen);
+    }
+    const QByteArray sql = ServerStatement(statement).toUtf8();
+    const Bound b = bound(values);
+    const int count = static_cast<int>(b.pointers.size());
+    const QStringList statementWords = words(statement);
+    QVector<QVariant> row;
+    bool announced = false;
+    const auto announce = [&](const PGresult* result) -> Columns {
+        Columns columns = columnsOf(result, statementWords);
+        if (!announced) {
+            announced = true;
+            row.resize(columns.names.size());
+            if (sink.columns) {
+                sink.columns(columns.names);
+            }
+        }
+        return columns;
+    };
+
+    if (!streamed) {
+        const Result result(PQexecParams(conn_, sql.constData(), count, nullptr, b.pointers.data(),
+                                         nullptr, nullptr, 0),
+                            PQclear);
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_TUPLES_OK) {
+            readRows(result.get(), announce(result.get()), sink, row);
+        } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
+            throw StatementError(resultError(conn_, result.get(), statement));
+        }
+        return;
+    }
+
+    // Row by row: the server sends the rows as they come and libpq keeps only one.
+    if (!PQsendQueryParams(conn_, sql.constData(), count, nullptr, b.pointers.data(), nullptr,
+                           nullptr, 0)) {
+        throw StatementError(connectionLost(conn_));
+    }
+    PQsetSingleRowMode(conn_);
+    std::optional<EngineError> failure;
+    Columns columns;
+    while (PGresult* raw = PQgetResult(conn_)) {
+        const Result result(raw, PQclear);
+        switch (PQresultStatus(raw)) {
+        case PGRES_SINGLE_TUPLE:
+            if (!announced) {
+                columns = announce(raw);
+            }
+            if (!failure) {
+                readRows(raw, columns, sink, row);
+            }
+            break;
+        case PGRES_TUPLES_OK: // the end of the rows, or a query without any
+            if (!announced) {
+                columns = announce(raw);
+            }
+            break;
+        case PGRES_COMMAND_OK:
+        case PGRES_EMPTY_QUERY:
+            break;
+        default:
+            if (!failure) {
+                failure = resultError(conn_, raw, statement);
+            }
+            break;
+        }
+    }
+    if (failure) {
+        throw StatementError(*failure);
+    }
+}
+
+RecordsetPtr PgEngine::Execute(const QString& statement, const QVariantList& values) {
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    bool hasColumns = false;
+    const RowSink sink{[&](const QStringList& n) {
+                           names = n;
+                           hasColumns = true;
+                       },
+                       [&](const QVector<QVariant>& cells) { rows.append(cells); }};
+    run(statement, values, sink, false);
+    if (!hasColumns) {
+        return nullptr;
+    }
+    return std::make_shared<Recordset>(std::move(names), std::move(rows));
+}
+
+void PgEngine::Each(const QString& statement, const QVariantList& values, const RowSink& sink) {
+    run(statement, values, sink, true);
+}
+
+} // namespace sowery

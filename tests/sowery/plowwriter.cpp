@@ -1,0 +1,79 @@
+// One copy of the program saving crops as fast as it can, for the two-writer race of
+// tst_plow: the new-key rule (highest ID plus one) with the windows' retry when another
+// copy took the key meanwhile (five attempts, a taken number never offered twice).
+//   plowwriter FOLDER URL COUNT NAME     (URL "-" for the file in FOLDER)
+// Prints "saved N retried R boxes B"; exits 1 when a save failed or a box was shown.
+#include "plow.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+class CountingPrompt : public sowery::Prompt {
+  public:
+    int shown = 0;
+    sowery::Answer Show(const QString& text, const QString&, sowery::Icon, sowery::Buttons,
+                        sowery::Answer defaultButton) override {
+        ++shown;
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        return defaultButton;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc != 5) {
+        std::fputs("usage: plowwriter FOLDER URL COUNT NAME\n", stderr);
+        return 2;
+    }
+    CountingPrompt prompt;
+    sowery::SetPrompt(&prompt);
+    sowery::Plow::SetApplicationFolder(QString::fromLocal8Bit(argv[1]));
+    if (qstrcmp(argv[2], "-") != 0) {
+        sowery::SetDatabaseUrl(QString::fromLocal8Bit(argv[2]));
+    }
+    const int count = QByteArray(argv[3]).toInt();
+    const QString name = QString::fromLocal8Bit(argv[4]);
+    int saved = 0;
+    int retried = 0;
+    try {
+        for (int i = 0; i < count; ++i) {
+            qint64 taken = 0;
+            bool ok = false;
+            for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+                sowery::Plow plow; // every window makes its own
+                const sowery::RecordsetPtr highest = plow.FetchCropID();
+                if (!highest) {
+                    break;
+                }
+                qint64 number = highest->Fields(QStringLiteral("NewCropID")).toLongLong() + 1;
+                if (taken > 0 && number <= taken) {
+                    number = taken + 1;
+                }
+                const QString key = QStringLiteral("C-%1").arg(number);
+                ok = plow.AddCrop({name, QString::number(i), "", "", "", "", "", key, ""},
+                                  {1, 2, 3, 4, 5, 6, 7, 0}, QDateTime(QDate(2026, 5, 1), QTime()));
+                if (!ok && !plow.KeyTaken()) {
+                    break;
+                }
+                if (!ok) {
+                    taken = number;
+                    ++retried;
+                }
+            }
+            if (!ok) {
+                std::fprintf(stderr, "%s: save %d failed\n", qPrintable(name), i);
+                break;
+            }
+            ++saved;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), e.what());
+    }
+    std::printf("saved %d retried %d boxes %d\n", saved, retried, prompt.shown);
+    return saved == count && prompt.shown == 0 ? 0 : 1;
+}
