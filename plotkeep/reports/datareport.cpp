@@ -27,8 +27,9 @@ QStringList columnsOf(const Layout& layout) {
 // Written for SQLite and PostgreSQL alike: no engine's own functions, dates read as ISO
 // text, and no reliance on where an engine sorts its nulls.
 const QString CostPerYieldCommand = QStringLiteral(
-    "SELECT n.CropName, g.Season, "
-    "CASE WHEN g.UnitKey IS NULL THEN 'no yield recorded' ELSE u.YieldUnit END AS YieldUnit, "
+    "SELECT trim(coalesce(n.CropName, '')) AS CropName, g.Season, "
+    "CASE WHEN g.UnitKey IS NULL THEN 'no yield recorded' "
+    "ELSE trim(coalesce(u.YieldUnit, '')) END AS YieldUnit, "
     "g.Plantings, g.SeedCost, g.ChemCost, g.FertCost, g.Labor, g.Misc, g.AllCosts, "
     "g.TotalYield, g.AllCosts / g.TotalYield AS CostPerUnit "
     "FROM (SELECT lower(trim(coalesce(CropName, ''))) AS CropKey, "
@@ -43,15 +44,15 @@ const QString CostPerYieldCommand = QStringLiteral(
     "FROM tblCrops "
     "GROUP BY lower(trim(coalesce(CropName, ''))), substr(CAST(PlantDate AS TEXT), 1, 4), "
     "CASE WHEN Yield > 0 THEN lower(trim(coalesce(YieldUnit, ''))) END) g "
-    "JOIN (SELECT lower(trim(coalesce(CropName, ''))) AS CropKey, "
-    "trim(coalesce(CropName, '')) AS CropName FROM tblCrops WHERE ID IN "
-    "(SELECT MIN(ID) FROM tblCrops GROUP BY lower(trim(coalesce(CropName, ''))))) n "
-    "ON n.CropKey = g.CropKey "
-    "LEFT JOIN (SELECT lower(trim(coalesce(YieldUnit, ''))) AS UnitKey, "
-    "trim(coalesce(YieldUnit, '')) AS YieldUnit FROM tblCrops WHERE ID IN "
-    "(SELECT MIN(ID) FROM tblCrops WHERE Yield > 0 "
-    "GROUP BY lower(trim(coalesce(YieldUnit, ''))))) u "
-    "ON u.UnitKey = g.UnitKey "
+    // The first record of each name and of each unit, found by grouping once, then read
+    // by its key: matched row by row instead, the spellings cost seconds on 100,000 rows.
+    "JOIN (SELECT lower(trim(coalesce(CropName, ''))) AS CropKey, MIN(ID) AS FirstID "
+    "FROM tblCrops GROUP BY lower(trim(coalesce(CropName, '')))) fn ON fn.CropKey = g.CropKey "
+    "JOIN tblCrops n ON n.ID = fn.FirstID "
+    "LEFT JOIN (SELECT lower(trim(coalesce(YieldUnit, ''))) AS UnitKey, MIN(ID) AS FirstID "
+    "FROM tblCrops WHERE Yield > 0 GROUP BY lower(trim(coalesce(YieldUnit, '')))) fu "
+    "ON fu.UnitKey = g.UnitKey "
+    "LEFT JOIN tblCrops u ON u.ID = fu.FirstID "
     "ORDER BY g.CropKey, CASE WHEN g.Season IS NULL THEN 1 ELSE 0 END, g.Season, "
     "CASE WHEN g.UnitKey IS NULL THEN 1 ELSE 0 END, g.UnitKey");
 } // namespace
