@@ -146,6 +146,17 @@ int main(int argc, char** argv) {
                 QFile(bare).size() / 1024, pdf / barePdf);
     const double csv = BestMs(1, [&] { preview->WriteCsv(dir.path() + "/ours.csv"); });
     std::printf("whole report to CSV                    %8.1f ms\n", csv);
+
+    // The same crops grouped by crop, season and yield unit in one statement.
+    reports::ReportPreview* perYield = nullptr;
+    const double grouped = BestMs(3, [&] {
+        perYield = qobject_cast<reports::ReportPreview*>(
+            ShowReport(&main, reports::ReportId::CropCostPerYield));
+        perYield->findChild<QWidget*>("pageView")->repaint();
+    });
+    std::printf("cost per yield unit: rows, pages       %d, %d\n", perYield->Rows().Count(),
+                perYield->Pages());
+    std::printf("  menu command to first page on screen %8.1f ms\n", grouped);
     SetMainWindow(nullptr);
     ReleaseDataReport();
     ReleaseSharedPlow();

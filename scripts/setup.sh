@@ -11,6 +11,9 @@ packages=(
   libpq-dev postgresql
   # the end-to-end keyboard tests: an X server, a window manager, keys, screen grabs
   xvfb openbox xdotool x11-utils imagemagick
+  # the crop cost per yield unit chart (Qt Charts' CMake files need the OpenGL ones,
+  # which Debian does not pull in)
+  qt6-charts-dev libqt6opengl6-dev
   # reading back the reports' PDF files
   poppler-utils
   # the Debian package (CPack finds the libraries it needs with file and dpkg-shlibdeps)

@@ -21,6 +21,40 @@ QStringList columnsOf(const Layout& layout) {
     }
     return names;
 }
+// A row per crop, season and yield unit. Names and units are grouped ignoring case and
+// outer blanks, and each group shows the spelling of its first record entered. Plantings
+// without a yield (none, 0 or less) make one line per crop and season, so no cost is lost.
+// Written for SQLite and PostgreSQL alike: no engine's own functions, dates read as ISO
+// text, and no reliance on where an engine sorts its nulls.
+const QString CostPerYieldCommand = QStringLiteral(
+    "SELECT trim(coalesce(n.CropName, '')) AS CropName, g.Season, "
+    "CASE WHEN g.UnitKey IS NULL THEN 'no yield recorded' "
+    "ELSE trim(coalesce(u.YieldUnit, '')) END AS YieldUnit, "
+    "g.Plantings, g.SeedCost, g.ChemCost, g.FertCost, g.Labor, g.Misc, g.AllCosts, "
+    "g.TotalYield, g.AllCosts / g.TotalYield AS CostPerUnit "
+    "FROM (SELECT lower(trim(coalesce(CropName, ''))) AS CropKey, "
+    "substr(CAST(PlantDate AS TEXT), 1, 4) AS Season, "
+    "CASE WHEN Yield > 0 THEN lower(trim(coalesce(YieldUnit, ''))) END AS UnitKey, "
+    "COUNT(*) AS Plantings, SUM(coalesce(SeedCost, 0)) AS SeedCost, "
+    "SUM(coalesce(ChemCost, 0)) AS ChemCost, SUM(coalesce(FertCost, 0)) AS FertCost, "
+    "SUM(coalesce(Labor, 0)) AS Labor, SUM(coalesce(Misc, 0)) AS Misc, "
+    "SUM(coalesce(SeedCost, 0) + coalesce(ChemCost, 0) + coalesce(FertCost, 0) + "
+    "coalesce(Labor, 0) + coalesce(Misc, 0)) AS AllCosts, "
+    "SUM(CASE WHEN Yield > 0 THEN Yield END) AS TotalYield "
+    "FROM tblCrops "
+    "GROUP BY lower(trim(coalesce(CropName, ''))), substr(CAST(PlantDate AS TEXT), 1, 4), "
+    "CASE WHEN Yield > 0 THEN lower(trim(coalesce(YieldUnit, ''))) END) g "
+    // The first record of each name and of each unit, found by grouping once, then read
+    // by its key: matched row by row instead, the spellings cost seconds on 100,000 rows.
+    "JOIN (SELECT lower(trim(coalesce(CropName, ''))) AS CropKey, MIN(ID) AS FirstID "
+    "FROM tblCrops GROUP BY lower(trim(coalesce(CropName, '')))) fn ON fn.CropKey = g.CropKey "
+    "JOIN tblCrops n ON n.ID = fn.FirstID "
+    "LEFT JOIN (SELECT lower(trim(coalesce(YieldUnit, ''))) AS UnitKey, MIN(ID) AS FirstID "
+    "FROM tblCrops WHERE Yield > 0 GROUP BY lower(trim(coalesce(YieldUnit, '')))) fu "
+    "ON fu.UnitKey = g.UnitKey "
+    "LEFT JOIN tblCrops u ON u.ID = fu.FirstID "
+    "ORDER BY g.CropKey, CASE WHEN g.Season IS NULL THEN 1 ELSE 0 END, g.Season, "
+    "CASE WHEN g.UnitKey IS NULL THEN 1 ELSE 0 END, g.UnitKey");
 } // namespace
 
 DataReport::DataReport(QString connectionString)
@@ -44,6 +78,8 @@ QString DataReport::Command(ReportId id) {
     case ReportId::Vendors:
         return QStringLiteral("SELECT Supplier, Add1, Add2, City, State, Zip, Phone1, Contact, "
                               "Email FROM tblVendors");
+    case ReportId::CropCostPerYield:
+        return CostPerYieldCommand;
     }
     return {};
 }

@@ -40,7 +40,7 @@ class DataReport {
     static size_t index(ReportId id) { return static_cast<size_t>(id); }
     QString connectionString_;
     std::unique_ptr<sowery::Connection> comReport;
-    std::array<std::shared_ptr<const ReportRows>, 4> rows_;
+    std::array<std::shared_ptr<const ReportRows>, ReportCount> rows_;
     QString error_;
 };
 

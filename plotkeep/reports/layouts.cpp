@@ -117,6 +117,41 @@ Layout vendors() {
                       Bold, false);
 }
 
+// What each crop cost per unit of its yield, a row per crop, season and yield unit. The
+// cost columns and the totals are those of the crop cost report, so the two agree.
+Layout cropCostPerYield() {
+    const Format C = Format::Currency;
+    const Format G = Format::General;
+    // Amounts stop 72 twips short of their column's right rule, which they would touch.
+    Layout l =
+        GridLayout(QStringLiteral("Crop Cost per Yield Unit Report"), true, 14595, 504,
+                   {
+                       {"Crop Name", 288, 2160, "CropName", 432, 2016, Align::Left, G},
+                       {"Season", 2448, 720, "Season", 2448, 720, Align::Centre, G},
+                       {"Yield Unit", 3168, 1584, "YieldUnit", 3240, 1476, Align::Left, G},
+                       {"Plantings", 4752, 864, "Plantings", 4752, 864, Align::Centre, G},
+                       {"Seed", 5616, 1008, "SeedCost", 5616, 936, Align::Right, C},
+                       {"Chemicals", 6624, 1008, "ChemCost", 6624, 936, Align::Right, C},
+                       {"Fertilizer", 7632, 1008, "FertCost", 7632, 936, Align::Right, C},
+                       {"Labor", 8640, 1008, "Labor", 8640, 936, Align::Right, C},
+                       {"Misc Exp", 9648, 1008, "Misc", 9648, 936, Align::Right, C},
+                       {"All Costs", 10656, 1152, "AllCosts", 10656, 1080, Align::Right, C},
+                       {"Total Yield", 11808, 1008, "TotalYield", 11808, 1008, Align::Centre,
+                        Format::Quantity},
+                       {"Cost per Unit", 12816, 1440, "CostPerUnit", 12816, 1368, Align::Right, C},
+                   },
+                   BoldItalic, true);
+    addTotals(l, 1869,
+              {{"Total Seed", "SeedCost"},
+               {"Total Chemicals", "ChemCost"},
+               {"Total Fertilizer", "FertCost"},
+               {"Total Labor", "Labor"},
+               {"Total Misc. Exp.", "Misc"},
+               {"All Costs", "AllCosts"}},
+              288, 1440, 1728, 1152, {144, 432, 720, 1008, 1296, 1584});
+    return l;
+}
+
 } // namespace
 
 Layout GridLayout(const QString& heading, bool landscape, int width, int detailHeight,
@@ -176,7 +211,8 @@ Layout GridLayout(const QString& heading, bool landscape, int width, int detailH
 }
 
 const Layout& LayoutOf(ReportId id) {
-    static const std::array<Layout, 4> layouts{cropCost(), cropYield(), equip(), vendors()};
+    static const std::array<Layout, ReportCount> layouts{cropCost(), cropYield(), equip(),
+                                                         vendors(), cropCostPerYield()};
     return layouts[static_cast<int>(id)];
 }
 

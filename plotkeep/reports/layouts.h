@@ -4,7 +4,8 @@
 
 namespace reports {
 
-enum class ReportId { CropCost, CropYield, Equip, Vendors };
+enum class ReportId { CropCost, CropYield, Equip, Vendors, CropCostPerYield };
+inline constexpr int ReportCount = 5;
 
 // The product and version every page footer shows.
 inline constexpr const char* FooterProduct = "Tillora  2.0.0";

@@ -149,6 +149,9 @@ QString ValueFormat::Text(const QVariant& value, Format format) const {
     case QMetaType::UnknownType:
         return {};
     case QMetaType::Double:
+        if (format == Format::Quantity) {
+            return list_->Number(QString::number(value.toDouble(), 'g', 15).toDouble());
+        }
         return format == Format::Currency ? Currency(Cents(value.toDouble()))
                                           : list_->Number(value.toDouble());
     case QMetaType::QDate:

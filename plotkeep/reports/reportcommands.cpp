@@ -1,3 +1,4 @@
+#include "reports/costchart.h"
 #include "reports/datareport.h"
 #include "reports/reportpreview.h"
 #include "shell/frmmain.h"
@@ -25,6 +26,8 @@ const ReportCommand commands[] = {
     {"rptCropYield", 4, "No Crop Yield Records Were Found! ", " - Crop Yield Report"},
     {"rptEquip", 2, "No Equipment Records Were Found! ", " - Equipment Inventory Report"},
     {"rptVendors", 3, "No Supplier Records Were Found! ", " - Supplier List Report"},
+    {"rptCropCostPerYield", 1, "No Crop Records Were Found! ",
+     " - Crop Cost per Yield Unit Report"},
 };
 
 } // namespace
@@ -67,6 +70,9 @@ QWidget* ShowReport(frmMain* main, ReportId id) {
     preview->setObjectName(QString::fromLatin1(command.name));
     preview->setWindowTitle(QString::fromLatin1(app::Title) + QString::fromLatin1(command.suffix));
     preview->setWindowIcon(QIcon(app::AppPath(QStringLiteral("/images/quillfen.ico"))));
+    if (id == ReportId::CropCostPerYield) {
+        reports::AttachCostChart(main->Area(), preview, data.Rows(id));
+    }
     QMdiSubWindow* sub = main->Area()->addSubWindow(preview);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(preview->windowIcon());

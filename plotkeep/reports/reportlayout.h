@@ -29,6 +29,8 @@ enum class Format {
     General,      // the value's own text; dates in the regional short form, four-digit year
     Currency,     // $1,234.50 and ($12.00), whatever the region
     MonthDayYear, // MM/dd/yyyy, whatever the region
+    Quantity,     // a number as General, to 15 significant digits: a sum of typed quantities
+                  // shows 0.3, not the 0.30000000000000004 of adding 0.1 and 0.2
 };
 
 struct Font {

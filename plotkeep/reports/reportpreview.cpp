@@ -78,7 +78,7 @@ ReportPreview::ReportPreview(const Layout& layout, std::shared_ptr<const ReportR
       pagination_(layout_, rows_->Count()) {
     context_ = {std::move(title), std::move(date), pagination_.Pages()};
 
-    auto* bar = new QHBoxLayout;
+    auto* bar = bar_ = new QHBoxLayout;
     bar->setSpacing(4);
     bar->addWidget(button("cmdFirst", "First", "First page", Qt::Key_Home, &ReportPreview::first));
     bar->addWidget(button("cmdPrevious", "Previous", "Previous page", Qt::Key_PageUp,
@@ -157,17 +157,30 @@ ReportPreview::~ReportPreview() = default;
 
 QPushButton* ReportPreview::button(const QString& name, const QString& caption, const QString& tip,
                                    const QKeySequence& key, void (ReportPreview::*slot)()) {
+    return button(name, caption, tip, key, [this, slot] { (this->*slot)(); });
+}
+
+QPushButton* ReportPreview::AddCommand(const QString& name, const QString& caption,
+                                       const QString& tip, const QKeySequence& key,
+                                       std::function<void()> command) {
+    QPushButton* b = button(name, caption, tip, key, std::move(command));
+    bar_->insertWidget(bar_->count() - 1, b); // before the stretch that ends the bar
+    return b;
+}
+
+QPushButton* ReportPreview::button(const QString& name, const QString& caption, const QString& tip,
+                                   const QKeySequence& key, std::function<void()> command) {
     auto* b = new QPushButton(caption);
     b->setObjectName(name);
     b->setAccessibleName(QString(caption).remove(QStringLiteral("...")));
     b->setToolTip(QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, slot);
+    connect(b, &QPushButton::clicked, this, command);
     // The key works anywhere in the preview, also while the page has the focus.
     auto* action = new QAction(caption, this);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, slot);
+    connect(action, &QAction::triggered, this, std::move(command));
     addAction(action);
     return b;
 }
@@ -333,6 +346,10 @@ ReportPreview::Written ReportPreview::WritePdf(const QString& file, const CarryO
         }
         whole = WritePages(
             painter, 0, Pages() - 1, 1200.0 / 1440, [&] { return writer.newPage(); }, carryOn);
+        for (int i = 0; whole && i < pdfPages_.size(); ++i) {
+            writer.newPage();
+            pdfPages_[i](painter, QRectF(0, 0, writer.width(), writer.height()));
+        }
         painter.end();
     }
     if (!whole) {

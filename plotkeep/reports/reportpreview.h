@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -61,6 +62,14 @@ class ReportPreview : public QWidget {
     Written WritePdf(const QString& file, const CarryOn& carryOn = {}) const;
     bool WriteCsv(const QString& file) const;
 
+    // What a report adds of its own: a button beside the others, its key working anywhere
+    // in the preview, and pages that follow the report's in the PDF export, each drawn
+    // into the whole page (device units).
+    QPushButton* AddCommand(const QString& name, const QString& caption, const QString& tip,
+                            const QKeySequence& key, std::function<void()> command);
+    using PageDrawer = std::function<void(QPainter& painter, const QRectF& page)>;
+    void AddPdfPage(PageDrawer draw) { pdfPages_ << std::move(draw); }
+
     QSize sizeHint() const override;
 
   protected:
@@ -69,6 +78,8 @@ class ReportPreview : public QWidget {
   private:
     QPushButton* button(const QString& name, const QString& caption, const QString& tip,
                         const QKeySequence& key, void (ReportPreview::*slot)());
+    QPushButton* button(const QString& name, const QString& caption, const QString& tip,
+                        const QKeySequence& key, std::function<void()> command);
     void first() { ShowPage(0); }
     void previous() { ShowPage(page_ - 1); }
     void next() { ShowPage(page_ + 1); }
@@ -84,6 +95,9 @@ class ReportPreview : public QWidget {
     int page_ = 0;
     Zoom zoom_ = Zoom::PageWidth;
 
+    QVector<PageDrawer> pdfPages_;
+
+    QHBoxLayout* bar_;
     QLineEdit* pageBox_;
     QComboBox* zoomBox_;
     QScrollArea* scroll_;

@@ -148,8 +148,13 @@ void frmMain::BuildMenus() {
            {},
            [this] { ShowReport(this, reports::ReportId::Equip); }},
           sep,
-          {"mnuReportsVendors", "Supplier List", {}, [this] {
-               ShowReport(this, reports::ReportId::Vendors);
+          {"mnuReportsVendors",
+           "Supplier List",
+           {},
+           [this] { ShowReport(this, reports::ReportId::Vendors); }},
+          sep,
+          {"mnuReportsCostPerYield", "Crop Cost per Yield Unit Report", {}, [this] {
+               ShowReport(this, reports::ReportId::CropCostPerYield);
            }}});
     menu("mnuProfile", QStringLiteral("&Profile"),
          {{"mnuProfileUpdate", "Update Owner Profile", {}, [this] { OpenUpdateConfig(this); }}});

@@ -472,7 +472,7 @@ void TestStartup::menuTable() {
           "-", "Remove Records", "-", "&Back Up Now...", "-", "Restore &From Backup..."}},
         {"&Reports",
          {"Crop Cost Report", "-", "Crop Yield Report", "-", "Equipment Inventory Report", "-",
-          "Supplier List"}},
+          "Supplier List", "-", "Crop Cost per Yield Unit Report"}},
         {"&Profile", {"Update Owner Profile"}},
         {"&Windows",
          {"Cascade", "-", "Tile Vertically", "-", "Tile Horizontally", "-", "Arrange Icons"}},

@@ -9,6 +9,7 @@
 #include "profile/frmaddconfig.h"
 #include "profile/frmupdateconfig.h"
 #include "removal/frmremoval.h"
+#include "reports/costchart.h"
 #include "reports/layouts.h"
 #include "reports/reportpreview.h"
 #include "shell/frmabout.h"
@@ -182,6 +183,50 @@ int main(int argc, char** argv) {
         painter.end();
         page.save(out + "/" + reportNames[r] + "-page.png");
     }
+    // The crop cost per yield unit report and its chart, on three crops over three seasons.
+    f.folder.exec("DELETE FROM tblCrops");
+    const struct {
+        const char* name;
+        const char* unit;
+        double seed, labor, yield;
+    } grown[] = {{"Sweet Corn", "Bushels", 420, 310, 180},
+                 {"Bush Beans", "Pounds", 95, 140, 260},
+                 {"Butternut Squash", "Crates", 60, 85, 24}};
+    int id = 0;
+    for (int season = 2023; season <= 2025; ++season) {
+        for (const auto& g : grown) {
+            const double year = season - 2022;
+            f.folder.exec("INSERT INTO tblCrops (CropID,CropName,PlantDate,SeedCost,ChemCost,"
+                          "FertCost,Labor,Misc,Yield,YieldUnit) VALUES (?,?,?,?,?,?,?,?,?,?)",
+                          {QString("C-%1").arg(++id), g.name,
+                           QString("%1-05-0%2").arg(season).arg(id % 9 + 1),
+                           g.seed * (1 + year / 10), 35.5, 48.25, g.labor, 12.0,
+                           g.yield * (1.2 - year / 8), g.unit});
+        }
+    }
+    f.folder.exec("INSERT INTO tblCrops (CropID,CropName,PlantDate,SeedCost,Labor,Yield,YieldUnit) "
+                  "VALUES ('C-90','sweet corn ','2025-06-10',180,95,2600,'pounds'),"
+                  "('C-91','Sweet Corn','2025-07-01',150,40,0,'')");
+    auto* perYield = qobject_cast<reports::ReportPreview*>(
+        ShowReport(&main, reports::ReportId::CropCostPerYield));
+    perYield->parentWidget()->resize(1300, 850);
+    save(perYield->parentWidget(), "report-costperyield");
+    {
+        QImage page(15840 * 150 / 1440, 12240 * 150 / 1440, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        perYield->WritePages(painter, 0, 0, 150.0 / 1440, [] { return true; });
+        painter.end();
+        page.save(out + "/report-costperyield-page.png");
+    }
+    perYield->findChild<QPushButton*>("cmdChart")->click();
+    auto* chart = qobject_cast<reports::CostChart*>(main.FindChild("frmCostChart"));
+    chart->ShowCrop("Sweet Corn");
+    chart->parentWidget()->resize(900, 620);
+    save(chart->parentWidget(), "chart-costperyield");
+    chart->Image().save(out + "/chart-costperyield-export.png");
+    perYield->WritePdf(out + "/report-costperyield.pdf"); // the report, then the chart
     HelpWindow* help = HelpWindow::ShowPage("configure.htm");
     save(help, "help");
     {
