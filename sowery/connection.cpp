@@ -141,6 +141,10 @@ void Connection::Begin(bool forWriting) {
     inTransaction_ = true;
 }
 
+qint64 Connection::Changes() const {
+    return openEngine().Changes();
+}
+
 void Connection::CommitTrans() {
     openEngine().Commit();
     inTransaction_ = false;

@@ -57,6 +57,8 @@ class SOWERY_EXPORT Connection {
     // Begins a transaction on a connection that stays open between operations: opens it
     // first only when it is not open. Throws ConnectionError.
     void Begin(bool forWriting);
+    // Rows the last statement inserted, updated or deleted.
+    qint64 Changes() const;
     void CommitTrans();
     void RollbackTrans();
     void Close();

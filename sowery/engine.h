@@ -60,6 +60,8 @@ class Engine {
     // whole table with little memory.
     virtual void Each(const QString& statement, const QVariantList& values,
                       const RowSink& sink) = 0;
+    // Rows the last statement inserted, updated or deleted.
+    virtual qint64 Changes() const = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     // Releases everything Open took; harmless when nothing is open.

@@ -536,6 +536,7 @@ void PgEngine::run(const QString& statement, const QVariantList& values, const R
                                          nullptr, nullptr, 0),
                             PQclear);
         const ExecStatusType status = PQresultStatus(result.get());
+        changes_ = QByteArray(PQcmdTuples(result.get())).toLongLong();
         if (status == PGRES_TUPLES_OK) {
             readRows(result.get(), announce(result.get()), sink, row);
         } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {

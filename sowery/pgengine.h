@@ -37,6 +37,7 @@ class PgEngine final : public Engine {
     void Begin(bool forWriting) override;
     RecordsetPtr Execute(const QString& statement, const QVariantList& values) override;
     void Each(const QString& statement, const QVariantList& values, const RowSink& sink) override;
+    qint64 Changes() const override { return changes_; }
     void Commit() override;
     void Rollback() override;
     // Ends the transaction; the idle session is kept for the next Open of the same data
@@ -58,6 +59,7 @@ class PgEngine final : public Engine {
              bool streamed);
 
     ::pg_conn* conn_ = nullptr;
+    qint64 changes_ = 0;
     QString dataSource_;
     int busyTimeoutMs_;
     Mode mode_;

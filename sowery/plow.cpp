@@ -265,12 +265,14 @@ RecordsetPtr Plow::FetchVendorID() {
 bool Plow::write(const QString& statement, const QVariantList& values, const QString& function,
                  Report report, const QString& recordKey) {
     keyTaken_ = false;
+    changed_ = 0;
     if (!conDataBase) {
         throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
     }
     conDataBase->OpenAndBegin(true);
     try {
         conDataBase->Execute(statement, values);
+        changed_ = conDataBase->Changes();
         conDataBase->CommitTrans();
     } catch (const StatementError& e) {
         conDataBase->RollbackTrans();

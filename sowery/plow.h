@@ -93,6 +93,9 @@ class SOWERY_EXPORT Plow {
     // record key (CropID, EquipID, VendorID) was already stored; no report was shown then.
     // Every operation clears it first.
     bool KeyTaken() const { return keyTaken_; }
+    // Rows the last successful write changed: 0 after an update of a record that is no
+    // longer there (deleted meanwhile, perhaps from another computer).
+    qint64 Changed() const { return changed_; }
 
     // The value a text takes in the database: what a quoted literal built with Clean
     // would have stored (no NULs, no outer blanks, apostrophes single), with each half of
@@ -114,6 +117,7 @@ class SOWERY_EXPORT Plow {
     void reportProfileError(const EngineError& error);
 
     bool keyTaken_ = false;
+    qint64 changed_ = 0;
 };
 
 } // namespace sowery

@@ -126,6 +126,10 @@ void SqliteEngine::Begin(bool forWriting) {
     exec(forWriting ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
+qint64 SqliteEngine::Changes() const {
+    return db_ ? sqlite3_changes64(db_) : 0;
+}
+
 void SqliteEngine::Commit() {
     exec("COMMIT");
 }

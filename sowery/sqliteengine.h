@@ -25,6 +25,7 @@ class SqliteEngine final : public Engine {
     void Begin(bool forWriting) override;
     RecordsetPtr Execute(const QString& statement, const QVariantList& values) override;
     void Each(const QString& statement, const QVariantList& values, const RowSink& sink) override;
+    qint64 Changes() const override;
     void Commit() override;
     void Rollback() override;
     void Close() override;

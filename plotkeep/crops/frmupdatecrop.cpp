@@ -80,7 +80,7 @@ void frmUpdateCrop::Update() {
     TrimTextControls(this);
     Record record = TakeFields(10, 9);
     record.strText[8] = lblID()->text();
-    const bool updated = Written(
+    const bool updated = Updated(
         [&] { return SharedPlow().UpdateCrop(record.strText, record.sngValues, record.datDate); });
     Finish(updated, {QStringLiteral("Crop record was not updated! "),
                      QStringLiteral("Crop record updated! "),

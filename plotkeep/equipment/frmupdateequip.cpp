@@ -72,7 +72,7 @@ void frmUpdateEquip::Update() {
     Busy(true);
     Record record = TakeFields(9, 3);
     record.strText[7] = lblID()->text();
-    const bool updated = Written([&] {
+    const bool updated = Updated([&] {
         return SharedPlow().UpdateEquipment(record.strText, record.sngValues, record.datDate);
     });
     Finish(updated, {QStringLiteral("Equipment record was not updated! "),

@@ -303,6 +303,15 @@ bool RecordForm::Written(const std::function<bool()>& write) {
     }
 }
 
+bool RecordForm::Updated(const std::function<bool()>& update) {
+    gone_ = false;
+    if (!Written(update)) {
+        return false;
+    }
+    gone_ = SharedPlow().Changed() == 0;
+    return !gone_;
+}
+
 bool RecordForm::AskAnother(const QString& confirmation, const QString& question) {
     Busy(false);
     return tk().MsgBox(confirmation + QStringLiteral("\r\n\r\n") + question, Buttons::YesNo,
@@ -754,6 +763,13 @@ bool RecordForm::AddWithNewKey(Record& record, int keyElement, const KeyRule& ru
 
 void RecordForm::Finish(bool written, const Outcome& texts) {
     Busy(false);
+    if (!written && gone_) {
+        gone_ = false;
+        ShowFailure(texts.failed + QStringLiteral("\r\n\r\n") + QLatin1String(RecordGoneText));
+        Clear();
+        FillList();
+        return;
+    }
     if (!written) {
         ShowFailure(texts.failed);
         return;

@@ -20,6 +20,10 @@ class QLayout;
 class QPushButton;
 class QRadioButton;
 
+// Added to an update's failure message when its record was deleted meanwhile.
+inline constexpr const char* RecordGoneText =
+    "The record was deleted meanwhile, perhaps on another computer; nothing was changed.";
+
 // What every record window shares: frame, busy pointer, Enter-key chain, selection step,
 // field checks, supplier list, record list, column sort, Clear, eXit, the hidden key of
 // an update window, the new key and the save outcome. A window is mostly tables handed
@@ -210,6 +214,10 @@ class RecordForm : public QWidget {
     // Runs a save or update of the library: its result, or false when the database could
     // not be opened or was held by another writer (the library shows nothing for that).
     static bool Written(const std::function<bool()>& write);
+    // Runs an update of the record on show: false, as a failure, when the update found no
+    // record to change because it was deleted meanwhile (from another window or another
+    // computer); Finish then says so and takes it off the list.
+    bool Updated(const std::function<bool()>& update);
     // The confirmation, two line breaks and the question; true for Yes.
     bool AskAnother(const QString& confirmation, const QString& question);
     void ShowFailure(const QString& message);
@@ -235,6 +243,7 @@ class RecordForm : public QWidget {
     std::function<sowery::RecordsetPtr()> load_;
     QString unreadable_;
     QLabel* lblID_ = nullptr;
+    bool gone_ = false; // the last update found its record deleted
 };
 
 class ListFormat;

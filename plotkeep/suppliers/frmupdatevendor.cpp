@@ -70,7 +70,7 @@ void frmUpdateVendor::Update() {
     }
     Record record = TakeFields(14, 0);
     record.strText[12] = lblID()->text();
-    const bool updated = Written([&] { return SharedPlow().UpdateVendors(record.strText); });
+    const bool updated = Updated([&] { return SharedPlow().UpdateVendors(record.strText); });
     Finish(updated, {QStringLiteral("Supplier record was not Updated! "),
                      QStringLiteral("Supplier record updated! "),
                      QStringLiteral("Do you want to update another supplier record? ")});

@@ -7,6 +7,7 @@
 #include "shell/numbers.h"
 #include "shell/recordform.h"
 #include "shell/rtfreader.h"
+#include "shell/windows.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -76,6 +77,8 @@ class TestConventions : public QObject {
     void trimStepLeavesComboBlanks();
     void supplierList();
     void newKeyRule();
+    void updateOfADeletedRecordIsRefused_data();
+    void updateOfADeletedRecordIsRefused();
     void takenKeyIsRetriedSilently_data();
     void takenKeyIsRetriedSilently();
     void takenKeyAheadOfTheIds();
@@ -349,6 +352,63 @@ void TestConventions::supplierList() {
     QCOMPARE(w.combo->count(), 4);
     QCOMPARE(w.combo->currentText(), QStringLiteral("Local Co-Op"));
     QVERIFY(!SharedRecordset);
+}
+
+void TestConventions::updateOfADeletedRecordIsRefused_data() {
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("failed");
+    QTest::newRow("crop") << 0 << "tblCrops"
+                          << "Crop record was not updated! ";
+    QTest::newRow("equipment") << 1 << "tblEquip"
+                               << "Equipment record was not updated! ";
+    QTest::newRow("supplier") << 2 << "tblVendors"
+                              << "Supplier record was not Updated! ";
+}
+
+// Another computer deletes the record while it is on show here: Update does not report
+// success for a change that went nowhere; it says what happened and takes the record off
+// the list.
+void TestConventions::updateOfADeletedRecordIsRefused() {
+    QFETCH(int, window);
+    QFETCH(QString, table);
+    QFETCH(QString, failed);
+    MainFixture f;
+    f.folder.exec(
+        "INSERT INTO tblCrops (CropID,CropName,SeedNumber,Qty,Units,PlantDate) VALUES "
+        "('C-1','Corn','SC-1',4,'Rows','2026-04-01'),('C-2','Beans','BL-2',5,'Rows','2026-04-02')");
+    f.folder.exec("INSERT INTO tblEquip (EquipID,EquipType,EquipName,BuyDate) VALUES "
+                  "('E-1','Tool','Hoe','2026-01-01'),('E-2','Tool','Rake','2026-01-02')");
+    f.folder.exec(
+        "INSERT INTO tblVendors (VendorID,Supplier,Add1,City,State,Zip,Country,Phone1,Contact) "
+        "VALUES ('S-1','Acme','1 Road','Town','ON','K1A','CANADA','555','Ann'),"
+        "('S-2','Barn','2 Road','Vale','ON','K1B','CANADA','556','Bo')");
+    QWidget* opened = window == 0   ? OpenUpdateCrop(&f.main)
+                      : window == 1 ? OpenUpdateEquip(&f.main)
+                                    : OpenUpdateVendor(&f.main);
+    auto* form = qobject_cast<RecordForm*>(opened);
+    QVERIFY(form);
+    takeRow(form->RecordList(), 0);
+    const QString key = form->lblID()->text();
+    QVERIFY(!key.isEmpty());
+    const QString keyColumn = QStringList{"CropID", "EquipID", "VendorID"}[window];
+    f.folder.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyColumn), {key});
+    f.tk.answer(Answer::Ok);
+    form->cmdUpdate()->click();
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, failed + "\r\n\r\n" + RecordGoneText);
+    QCOMPARE(boxes[0].icon, Icon::Critical);
+    QCOMPARE(f.folder.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+    QCOMPARE(form->RecordList()->Count(), 1);
+    QVERIFY(form->lblID()->text().isEmpty());
+    QVERIFY(form->isVisible());
+
+    // The record still there updates as before.
+    takeRow(form->RecordList(), 0);
+    f.tk.answer(Answer::No);
+    form->cmdUpdate()->click();
+    QCOMPARE(f.tk.takeShown().value(0).icon, Icon::Question);
 }
 
 void TestConventions::takenKeyIsRetriedSilently_data() {

@@ -536,10 +536,16 @@ void TestPlow::updateOfUnknownKeySucceedsAndChangesNothing() {
     QStringList texts = cropTexts("", "Other");
     texts[8] = "C-99";
     QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
+    QCOMPARE(plow.Changed(), 0); // what the windows tell apart from a real update
     QVERIFY(
         plow.UpdateEquipment({"a", "b", "c", "d", "e", "f", "g", "E-9"}, {1, 2}, day(2026, 1, 1)));
+    QCOMPARE(plow.Changed(), 0);
     QVERIFY(plow.UpdateVendors(QStringList(12, "x") + QStringList{"S-9"}));
+    QCOMPARE(plow.Changed(), 0);
     QCOMPARE(folder.scalar("SELECT CropName FROM tblCrops").toString(), QStringLiteral("Corn"));
+    texts[8] = "C-1";
+    QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
+    QCOMPARE(plow.Changed(), 1);
 }
 
 void TestPlow::deleteAsksBeforeCommit_data() {
