@@ -25,12 +25,11 @@ class DataReport {
 
     static QString Command(ReportId id);
 
-    // Runs the report's command: the rows, their count and their totals are read in one
-    // read transaction, so they all show one moment, and the transaction ends before this
-    // returns (an open preview holds no lock). False when the database could not be read;
-    // ErrorText() then says why.
+    // Runs the report's command afresh, letting its earlier rows go: the rows, their count
+    // and their totals are read in one read transaction, so they all show one moment, and
+    // the transaction ends before this returns (an open preview holds no lock). False when
+    // the database could not be read; ErrorText() then says why.
     bool Run(ReportId id);
-    bool IsOpen(ReportId id) const { return rows_[index(id)] != nullptr; }
     void Close(ReportId id) { rows_[index(id)].reset(); }
     std::shared_ptr<const ReportRows> Rows(ReportId id) const { return rows_[index(id)]; }
     const QString& ErrorText() const { return error_; }

@@ -45,10 +45,8 @@ QWidget* ShowReport(frmMain* main, ReportId id) {
     CloseSharedRecordset();
 
     reports::DataReport& data = reports::TheDataReport();
-    // A second request replaces the first preview with one of this moment's rows.
-    if (data.IsOpen(id)) {
-        data.Close(id);
-    }
+    // A second request replaces the first preview with one of this moment's rows (Run
+    // lets the old rows go first).
     if (QWidget* old = main->FindChild(QString::fromLatin1(command.name))) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(old->parentWidget())) {
             sub->close();

@@ -1,6 +1,6 @@
 // The crop cost per yield unit report: its grouping read from a real database, its totals
 // against the crop cost report's, its page, its guard, and its chart window and outputs.
-#include "guifixture.h"
+#include "reportcheck.h"
 #include "reports/costchart.h"
 #include "reports/datareport.h"
 #include "reports/layouts.h"
@@ -38,22 +38,6 @@ const QString Header = QStringLiteral("Crop Name,Season,Yield Unit,Plantings,See
                                       "Fertilizer,Labor,Misc Exp,All Costs,Total Yield,"
                                       "Cost per Unit");
 
-QStringList texts(const QStringList& lines) {
-    QStringList out;
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("text "))) {
-            out << line.section(QLatin1Char('|'), 1);
-        }
-    }
-    return out;
-}
-
-QStringList pageOf(const ReportPreview& p, int page) {
-    TextSink sink;
-    DrawPage(p.ReportLayout(), p.Rows(), p.Context(), p.Paging(), page, sink);
-    return sink.lines;
-}
-
 // The amount printed beside a report footer's label.
 QString total(const QStringList& lines, const QString& label) {
     for (const QString& line : lines) {
@@ -71,18 +55,7 @@ QString total(const QStringList& lines, const QString& label) {
     return QStringLiteral("(none)");
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct Fixture : MainFixture {
-    Fixture() {
-        addProfile();
-        app::strOwnerName = QStringLiteral("Ann Grower");
-    }
+struct Fixture : OwnerFixture {
     void plant(const Planting& p) {
         folder.exec("INSERT INTO tblCrops (CropID,CropName,PlantDate,SeedCost,ChemCost,FertCost,"
                     "Labor,Misc,Yield,YieldUnit) VALUES (?,?,?,?,?,?,?,?,?,?)",

@@ -1,6 +1,6 @@
 // The reports: layouts drawn page by page (compared as text), the Reports menu commands,
 // the preview's keys, and the PDF, print and CSV outputs.
-#include "guifixture.h"
+#include "reportcheck.h"
 #include "reports/datareport.h"
 #include "reports/layouts.h"
 #include "reports/renderer.h"
@@ -72,40 +72,12 @@ QString textAt(const QStringList& lines, int left, int top) {
     return QStringLiteral("(none)");
 }
 
-QStringList texts(const QStringList& lines) {
-    QStringList out;
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("text "))) {
-            out << line.section(QLatin1Char('|'), 1);
-        }
-    }
-    return out;
-}
-
-bool haveTool(const char* tool) {
-    return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty();
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct ReportsFixture : MainFixture {
-    ReportsFixture() {
-        addProfile();
-        app::strOwnerName = QStringLiteral("Ann Grower"); // as start-up reads it
-    }
+struct ReportsFixture : OwnerFixture {
     void seedCrops() {
         folder.exec("INSERT INTO tblCrops (CropID,CropName,SeedCost,ChemCost,FertCost,Labor,Misc,"
                     "Qty,Units,SeedNumber,PlantDate,Yield,YieldUnit) VALUES "
                     "('C-1','Corn',1234.5,-12,0,10,0.25,3,'Acres','SN-1','2026-04-01',0,''),"
                     "('C-2','Beans',1,2,3,4,5,1,'Rows','SN-2','1999-12-31',0,'')");
-    }
-    ReportPreview* preview(const char* name) {
-        return qobject_cast<ReportPreview*>(main.FindChild(QString::fromLatin1(name)));
     }
     int previews() const {
         int n = 0;
@@ -496,20 +468,13 @@ void TestReports::anOpenPreviewKeepsItsMoment() {
     f.folder.exec("INSERT INTO tblCrops (CropID,CropName,SeedCost,PlantDate) VALUES "
                   "('C-3','Squash',7,'2026-05-01')");
     QCOMPARE(open->Rows().Count(), 2);
-    QVERIFY(!texts([&] {
-                 TextSink sink;
-                 DrawPage(open->ReportLayout(), open->Rows(), open->Context(), open->Paging(), 0,
-                          sink);
-                 return sink.lines;
-             }())
-                 .contains("Squash"));
+    QVERIFY(!texts(pageOf(*open, 0)).contains("Squash"));
     auto* again = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
     QVERIFY(again);
     QCOMPARE(again->Rows().Count(), 3);
-    TextSink sink;
-    DrawPage(again->ReportLayout(), again->Rows(), again->Context(), again->Paging(), 0, sink);
-    QVERIFY(texts(sink.lines).contains("Squash"));
-    QVERIFY(texts(sink.lines).contains("$1,242.50")); // totals with the new row
+    const QStringList shown = texts(pageOf(*again, 0));
+    QVERIFY(shown.contains("Squash"));
+    QVERIFY(shown.contains("$1,242.50")); // totals with the new row
 }
 
 void TestReports::reportsFindTheDatabaseFromAnyFolder() {

@@ -1,0 +1,48 @@
+#pragma once
+// What the report tests share: a main window with an owner, a page as text, and the
+// poppler tools that read back a PDF.
+#include "guifixture.h"
+#include "reports/renderer.h"
+#include "reports/reportpreview.h"
+#include "shell/modglobal.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+// The main window, with the owner's profile stored and read as start-up reads it.
+struct OwnerFixture : MainFixture {
+    OwnerFixture() {
+        addProfile();
+        app::strOwnerName = QStringLiteral("Ann Grower");
+    }
+};
+
+// The texts of a page written by reports::TextSink, in drawing order.
+inline QStringList texts(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("text "))) {
+            out << line.section(QLatin1Char('|'), 1);
+        }
+    }
+    return out;
+}
+
+// A page (from 0) of a preview's report as TextSink lines.
+inline QStringList pageOf(const reports::ReportPreview& p, int page) {
+    reports::TextSink sink;
+    reports::DrawPage(p.ReportLayout(), p.Rows(), p.Context(), p.Paging(), page, sink);
+    return sink.lines;
+}
+
+inline bool haveTool(const char* tool) {
+    return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty();
+}
+
+// A tool run to its end; its standard output.
+inline QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
