@@ -279,6 +279,8 @@ void readRows(const PGresult* result, const Columns& columns, const RowSink& sin
     const int rows = PQntuples(result);
     const int n = static_cast<int>(columns.kinds.size());
     for (int r = 0; r < rows; ++r) {
+        // A fresh row each time, as a record set keeps it (see the file engine).
+        row = QVector<QVariant>(n);
         for (int c = 0; c < n; ++c) {
             row[c] = cell(result, r, c, columns.kinds[c]);
         }

@@ -188,13 +188,14 @@ bool run(::sqlite3* db, const QString& statement, const QVariantList& values, co
     if (sink.columns) {
         sink.columns(names);
     }
-    QVector<QVariant> row(columns);
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        // A fresh row each time: a record set keeps it as it is, where refilling one row
+        // would copy every kept row once more.
+        QVector<QVariant> row(columns);
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(raw, c)) {
             case SQLITE_NULL:
-                row[c] = QVariant();
                 break;
             case SQLITE_INTEGER:
                 row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(raw, c)));
