@@ -201,6 +201,7 @@ class TestBackup : public QObject {
     void restoreRefusesABadFile_data();
     void restoreRefusesABadFile();
     void restoreFromTheListReplacesTheDatabase();
+    void anUnreadableCopyIsMarkedInTheList();
     void restoreIsRefusedWithARecordWindowOpen();
     void serverDatabaseHasNoBackupsOfOurs_data();
     void serverDatabaseHasNoBackupsOfOurs();
@@ -551,6 +552,28 @@ void TestBackup::restoreFromTheListReplacesTheDatabase() {
     sowery::RecordsetPtr crops = SharedPlow().CountCrops();
     QVERIFY(crops);
     QCOMPARE(crops->Fields(QStringLiteral("TotalCrops")).toInt(), 40);
+}
+
+// A copy that cannot be read still shows in the list, marked so, beside a good one.
+void TestBackup::anUnreadableCopyIsMarkedInTheList() {
+    MainFixture f;
+    const QString backups = f.folder.path() + "/toolshed/backups";
+    QVERIFY(
+        !backup::RunDailyBackup(f.folder.databasePath(), backups, QDate(2026, 12, 14)).failed());
+    QFile damaged(backups + "/harvo-2026-12-13.mgr");
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    QStringList tips;
+    onRestoreDialog([&](frmRestore* d) {
+        auto* list = d->findChild<QTreeWidget*>("lvBackups");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            tips << list->topLevelItem(i)->toolTip(2);
+        }
+        d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    menuItem(f.main, "mnuUtilitiesRestore")->trigger();
+    QCOMPARE(tips, (QStringList{QString(), QStringLiteral("This copy cannot be read.")}));
 }
 
 void TestBackup::restoreIsRefusedWithARecordWindowOpen() {
