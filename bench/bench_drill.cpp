@@ -2,11 +2,11 @@
 // real Add Crop window: how many saves were refused, and whether every save is stored once
 // under a key of its own. Run without arguments; it starts its two copies itself.
 #include "crops/frmaddcrop.h"
+#include "programfeatures.h"
 #include "schema.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <sqlite3.h>
 

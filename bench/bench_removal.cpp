@@ -1,11 +1,11 @@
 // Opening the Remove Records window on 100,000 crops, 10,000 items and 10,000 suppliers.
 #include "benchdata.h"
+#include "programfeatures.h"
 #include "removal/frmremoval.h"
 #include "schema.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

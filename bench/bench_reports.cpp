@@ -2,6 +2,7 @@
 // screen, peak memory, and the whole report to PDF beside a bare QPainter loop that draws
 // the same texts and lines into a QPdfWriter.
 #include "benchdata.h"
+#include "programfeatures.h"
 #include "reports/layouts.h"
 #include "reports/renderer.h"
 #include "reports/reportpreview.h"
@@ -9,7 +10,6 @@
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Opening the Update Crop window on a large crop table, and one header-click sort.
 #include "benchdata.h"
 #include "crops/frmupdatecrop.h"
+#include "programfeatures.h"
 #include "schema.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,11 +2,11 @@
 // beside a bare read of the same rows.
 #include "benchdata.h"
 #include "equipment/frmupdateequip.h"
+#include "programfeatures.h"
 #include "schema.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

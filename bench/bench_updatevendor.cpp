@@ -1,11 +1,11 @@
 // Opening the Update Supplier window on a large supplier table, and header-click sorts,
 // beside a bare read of the same rows.
 #include "benchdata.h"
+#include "programfeatures.h"
 #include "schema.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 #include "suppliers/frmupdatevendor.h"
 
 #include <QApplication>

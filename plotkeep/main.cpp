@@ -1,3 +1,5 @@
+#include "programfeatures.h"
+#include "shell/feature.h"
 #include "shell/keyrules.h"
 #include "shell/modglobal.h"
 #include "shell/modmain.h"
@@ -15,12 +17,16 @@ int main(int argc, char** argv) {
     SetToolkit(&toolkit);
     ToolkitPrompt prompt;
     sowery::SetPrompt(&prompt);
+    // The features in their order: the crops, equipment and supplier windows, Remove
+    // Records, the reports, the owner profile, backups.
+    SetFeatures(ProgramFeatures());
     app::SetAppFolder(app::ResolveAppFolder(QCoreApplication::applicationDirPath()));
     if (!StartUp()) {
         return 1;
     }
     const int code = QApplication::exec();
     // The data objects go before Qt's SQL layer is torn down at exit.
+    RunShutDownSteps();
     CloseSharedRecordset();
     ReleaseSharedPlow();
     return code;

@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "recordslots.h"
+
 namespace sowery {
 
 ConnectionError::ConnectionError(EngineError error)
@@ -114,7 +116,8 @@ void Connection::OpenAndBegin(bool forWriting) {
 
 Engine& Connection::openEngine() const {
     if (!IsOpen()) {
-        throw StatementError({3704, QStringLiteral("The connection is not open.")});
+        throw StatementError(
+            {ErrorNumber::ConnectionNotOpen, QStringLiteral("The connection is not open.")});
     }
     return *engine_;
 }

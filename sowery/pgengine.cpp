@@ -1,5 +1,7 @@
 #include "pgengine.h"
 
+#include "recordslots.h"
+
 #include "enginevalues.h"
 #include "schema.h"
 
@@ -25,7 +27,8 @@ using values::dateValue;
 using values::isDateColumn;
 using values::isNullValue;
 
-const EngineError NotOpen{3704, QStringLiteral("The connection is not open.")};
+const EngineError NotOpen{ErrorNumber::ConnectionNotOpen,
+                          QStringLiteral("The connection is not open.")};
 
 // Type numbers of the server's built-in types (pg_type.oid), stable across versions.
 enum : Oid {

@@ -1,5 +1,7 @@
 #include "plow.h"
 
+#include "recordslots.h"
+
 #include <QFileInfo>
 
 #include <dlfcn.h>
@@ -30,11 +32,57 @@ const QString Title = QStringLiteral("sowery");
 
 // Missing trailing elements read as empty: the windows always pass full arrays, and a
 // short one must not read past its end.
-QString text(const QStringList& list, int i) {
+template <typename S> QString text(const QStringList& list, S slot) {
+    const int i = SlotOf(slot);
     return i < list.size() ? list[i] : QString();
 }
-double number(const QVector<double>& list, int i) {
+template <typename S> double number(const QVector<double>& list, S slot) {
+    const int i = SlotOf(slot);
     return i < list.size() ? list[i] : 0.0;
+}
+// A text element as the database keeps it.
+template <typename S> QString stored(const QStringList& list, S slot) {
+    return Plow::StoredText(text(list, slot));
+}
+
+// One column a write sets and the value bound to it. A statement's text and its values
+// come from one list, so a column can never take its neighbour's value.
+struct Set {
+    const char* column;
+    QVariant value;
+};
+
+QString insertStatement(const char* table, const QVector<Set>& columns) {
+    QStringList names;
+    for (const Set& c : columns) {
+        names << QLatin1String(c.column);
+    }
+    const QStringList marks(columns.size(), QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+        .arg(QLatin1String(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// "UPDATE table SET a = ?,b = ? WHERE key = ?;", without a WHERE when `key` is null.
+QString updateStatement(const char* table, const QVector<Set>& columns, const char* key) {
+    QStringList sets;
+    for (const Set& c : columns) {
+        sets << QLatin1String(c.column) + QStringLiteral(" = ?");
+    }
+    QString sql =
+        QStringLiteral("UPDATE %1 SET ").arg(QLatin1String(table)) + sets.join(QLatin1Char(','));
+    if (key) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(QLatin1String(key));
+    }
+    return sql + QLatin1Char(';');
+}
+
+QVariantList valuesOf(const QVector<Set>& columns) {
+    QVariantList values;
+    values.reserve(columns.size() + 1);
+    for (const Set& c : columns) {
+        values << c.value;
+    }
+    return values;
 }
 
 } // namespace
@@ -207,18 +255,17 @@ RecordsetPtr Plow::CountCrops() {
 RecordsetPtr Plow::RefreshFiles(int bytType, const QString& strID) {
     Q_UNUSED(strID);
     keyTaken_ = false;
-    switch (bytType) {
-    case 1:
+    switch (static_cast<RecordKind>(bytType)) {
+    case RecordKind::Crops:
         return query(QStringLiteral("SELECT CropID FROM tblCrops;"));
-    case 2:
+    case RecordKind::Equipment:
         return query(QStringLiteral("SELECT EquipID FROM tblEquip;"));
-    case 3:
+    case RecordKind::Suppliers:
         return query(QStringLiteral("SELECT VendorID FROM tblVendors;"));
-    case 4:
+    case RecordKind::HarvestedCrops:
         return query(QStringLiteral("SELECT CropID FROM tblCrops WHERE Yield > 0;"));
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- highest identifiers
@@ -226,7 +273,8 @@ RecordsetPtr Plow::RefreshFiles(int bytType, const QString& strID) {
 RecordsetPtr Plow::fetchHighest(const QString& statement, const QString& function) {
     keyTaken_ = false;
     if (!conDataBase) {
-        throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
+        throw ConnectionError(
+            {ErrorNumber::ConnectionUnusable, QStringLiteral("The connection cannot be used.")});
     }
     // Taken for writing, as the insert that follows will be: a file held by another writer
     // fails here silently, not at the SELECT with an error report.
@@ -267,7 +315,8 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
     keyTaken_ = false;
     changed_ = 0;
     if (!conDataBase) {
-        throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
+        throw ConnectionError(
+            {ErrorNumber::ConnectionUnusable, QStringLiteral("The connection cannot be used.")});
     }
     conDataBase->OpenAndBegin(true);
     try {
@@ -299,7 +348,8 @@ bool Plow::remove(const QString& statement, const QString& id, const QString& qu
                   const QString& function) {
     keyTaken_ = false;
     if (!conDataBase) {
-        throw ConnectionError({3709, QStringLiteral("The connection cannot be used.")});
+        throw ConnectionError(
+            {ErrorNumber::ConnectionUnusable, QStringLiteral("The connection cannot be used.")});
     }
     conDataBase->OpenAndBegin(true);
     try {
@@ -327,38 +377,55 @@ bool Plow::remove(const QString& statement, const QString& id, const QString& qu
 
 bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
                    const QDateTime& datDate) {
-    const QString sql =
-        QStringLiteral("INSERT INTO tblCrops (CropID,CropName,SeedNumber,Units,Supplier,") +
-        QStringLiteral("Weather,TempType,Notes,Qty,SeedCost,FertCost,Labor,Misc,") +
-        QStringLiteral("ChemCost,Temp,PlantDate) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);");
-    QVariantList values{text(strText, 7)};
-    for (int i : {0, 1, 2, 3, 4, 5, 6}) {
-        values << StoredText(text(strText, i));
-    }
-    for (int i : {0, 1, 2, 4, 5, 3, 6}) {
-        values << number(sngValues, i);
-    }
-    values << StoredDate(datDate);
-    return write(sql, values, QStringLiteral("AddCrop"), Report::Standard,
-                 QStringLiteral("tblCrops.CropID"));
+    using T = CropText;
+    using N = CropNumber;
+    const QVector<Set> columns{
+        {"CropID", text(strText, T::NewKey)},
+        {"CropName", stored(strText, T::Name)},
+        {"SeedNumber", stored(strText, T::SeedNumber)},
+        {"Units", stored(strText, T::Units)},
+        {"Supplier", stored(strText, T::Supplier)},
+        {"Weather", stored(strText, T::Weather)},
+        {"TempType", stored(strText, T::TempType)},
+        {"Notes", stored(strText, T::Notes)},
+        {"Qty", number(sngValues, N::Qty)},
+        {"SeedCost", number(sngValues, N::SeedCost)},
+        {"FertCost", number(sngValues, N::FertCost)},
+        {"Labor", number(sngValues, N::Labor)},
+        {"Misc", number(sngValues, N::Misc)},
+        {"ChemCost", number(sngValues, N::ChemCost)},
+        {"Temp", number(sngValues, N::Temp)},
+        {"PlantDate", StoredDate(datDate)},
+    };
+    return write(insertStatement("tblCrops", columns), valuesOf(columns), QStringLiteral("AddCrop"),
+                 Report::Standard, QStringLiteral("tblCrops.CropID"));
 }
 
 bool Plow::UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
                       const QDateTime& datDate) {
-    const QString sql =
-        QStringLiteral("UPDATE tblCrops SET CropName = ?,SeedNumber = ?,Units = ?,Supplier = ?,"
-                       "Weather = ?,TempType = ?,Notes = ?,YieldUnit = ?,Qty = ?,SeedCost = ?,"
-                       "FertCost = ?,ChemCost = ?,Labor = ?,Misc = ?,Temp = ?,Yield = ?,"
-                       "PlantDate = ? WHERE CropID = ?;");
-    QVariantList values;
-    for (int i = 0; i <= 7; ++i) {
-        values << StoredText(text(strText, i));
-    }
-    for (int i = 0; i <= 7; ++i) {
-        values << number(sngValues, i);
-    }
-    values << StoredDate(datDate) << text(strText, 8);
-    return write(sql, values, QStringLiteral("UpdateCrop"));
+    using T = CropText;
+    using N = CropNumber;
+    const QVector<Set> columns{
+        {"CropName", stored(strText, T::Name)},
+        {"SeedNumber", stored(strText, T::SeedNumber)},
+        {"Units", stored(strText, T::Units)},
+        {"Supplier", stored(strText, T::Supplier)},
+        {"Weather", stored(strText, T::Weather)},
+        {"TempType", stored(strText, T::TempType)},
+        {"Notes", stored(strText, T::Notes)},
+        {"YieldUnit", stored(strText, T::YieldUnit)},
+        {"Qty", number(sngValues, N::Qty)},
+        {"SeedCost", number(sngValues, N::SeedCost)},
+        {"FertCost", number(sngValues, N::FertCost)},
+        {"ChemCost", number(sngValues, N::ChemCost)},
+        {"Labor", number(sngValues, N::Labor)},
+        {"Misc", number(sngValues, N::Misc)},
+        {"Temp", number(sngValues, N::Temp)},
+        {"Yield", number(sngValues, N::Yield)},
+        {"PlantDate", StoredDate(datDate)},
+    };
+    return write(updateStatement("tblCrops", columns, "CropID"),
+                 valuesOf(columns) << text(strText, T::Key), QStringLiteral("UpdateCrop"));
 }
 
 bool Plow::DeleteCrop(const QString& strID) {
@@ -368,34 +435,44 @@ bool Plow::DeleteCrop(const QString& strID) {
 
 bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
                         const QDateTime& datDate) {
-    const QString sql =
-        QStringLiteral("INSERT INTO tblEquip (EquipID,EquipType,EquipName,Supplier,Description,") +
-        QStringLiteral("Serial,Model,Location,Cost,CurrentValue,BuyDate") +
-        QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?);");
-    QVariantList values{text(strText, 7)};
-    for (int i = 0; i <= 6; ++i) {
-        values << StoredText(text(strText, i));
-    }
-    values << number(sngValues, 0) << number(sngValues, 1) << StoredDate(datDate);
-    return write(sql, values, QStringLiteral("AddEquipment"), Report::Standard,
+    using T = EquipText;
+    using N = EquipNumber;
+    const QVector<Set> columns{
+        {"EquipID", text(strText, T::Key)},
+        {"EquipType", stored(strText, T::Type)},
+        {"EquipName", stored(strText, T::Name)},
+        {"Supplier", stored(strText, T::Supplier)},
+        {"Description", stored(strText, T::Description)},
+        {"Serial", stored(strText, T::Serial)},
+        {"Model", stored(strText, T::Model)},
+        {"Location", stored(strText, T::Location)},
+        {"Cost", number(sngValues, N::Cost)},
+        {"CurrentValue", number(sngValues, N::CurrentValue)},
+        {"BuyDate", StoredDate(datDate)},
+    };
+    return write(insertStatement("tblEquip", columns), valuesOf(columns),
+                 QStringLiteral("AddEquipment"), Report::Standard,
                  QStringLiteral("tblEquip.EquipID"));
 }
 
 bool Plow::UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
                            const QDateTime& datDate) {
-    const QString sql = QStringLiteral(
-        "UPDATE tblEquip SET EquipType = ?,EquipName = ?,Supplier = ?,BuyDate = ?,Cost = ?,"
-        "CurrentValue = ?,Description = ?,Serial = ?,Model = ?,Location = ? WHERE EquipID = ?;");
-    QVariantList values;
-    for (int i = 0; i <= 2; ++i) {
-        values << StoredText(text(strText, i));
-    }
-    values << StoredDate(datDate) << number(sngValues, 0) << number(sngValues, 1);
-    for (int i = 3; i <= 6; ++i) {
-        values << StoredText(text(strText, i));
-    }
-    values << text(strText, 7);
-    return write(sql, values, QStringLiteral("UpdateEquipment"));
+    using T = EquipText;
+    using N = EquipNumber;
+    const QVector<Set> columns{
+        {"EquipType", stored(strText, T::Type)},
+        {"EquipName", stored(strText, T::Name)},
+        {"Supplier", stored(strText, T::Supplier)},
+        {"BuyDate", StoredDate(datDate)},
+        {"Cost", number(sngValues, N::Cost)},
+        {"CurrentValue", number(sngValues, N::CurrentValue)},
+        {"Description", stored(strText, T::Description)},
+        {"Serial", stored(strText, T::Serial)},
+        {"Model", stored(strText, T::Model)},
+        {"Location", stored(strText, T::Location)},
+    };
+    return write(updateStatement("tblEquip", columns, "EquipID"),
+                 valuesOf(columns) << text(strText, T::Key), QStringLiteral("UpdateEquipment"));
 }
 
 bool Plow::DeleteEquipment(const QString& strID) {
@@ -404,29 +481,36 @@ bool Plow::DeleteEquipment(const QString& strID) {
                   QStringLiteral("DeleteEquipment"));
 }
 
+namespace {
+
+// The supplier columns in the order of the window's boxes and of both statements.
+QVector<Set> vendorColumns(const QStringList& strText) {
+    using T = VendorText;
+    return {
+        {"Supplier", stored(strText, T::Supplier)}, {"Add1", stored(strText, T::Add1)},
+        {"Add2", stored(strText, T::Add2)},         {"City", stored(strText, T::City)},
+        {"State", stored(strText, T::State)},       {"Zip", stored(strText, T::Zip)},
+        {"Country", stored(strText, T::Country)},   {"Phone1", stored(strText, T::Phone1)},
+        {"Contact", stored(strText, T::Contact)},   {"Email", stored(strText, T::Email)},
+        {"WebURL", stored(strText, T::WebURL)},     {"Notes", stored(strText, T::Notes)},
+    };
+}
+
+} // namespace
+
 bool Plow::AddVendor(const QStringList& strText) {
-    const QString sql =
-        QStringLiteral("INSERT INTO tblVendors (VendorID,Supplier,Add1,Add2,City,") +
-        QStringLiteral("State,Zip,Country,Phone1,Contact,Email,WebURL,Notes") +
-        QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?);");
-    QVariantList values{text(strText, 12)};
-    for (int i = 0; i <= 11; ++i) {
-        values << StoredText(text(strText, i));
-    }
-    return write(sql, values, QStringLiteral("AddSupplier"), Report::Standard,
+    const QVector<Set> columns =
+        QVector<Set>{{"VendorID", text(strText, VendorText::Key)}} + vendorColumns(strText);
+    return write(insertStatement("tblVendors", columns), valuesOf(columns),
+                 QStringLiteral("AddSupplier"), Report::Standard,
                  QStringLiteral("tblVendors.VendorID"));
 }
 
 bool Plow::UpdateVendors(const QStringList& strText) {
-    const QString sql = QStringLiteral(
-        "UPDATE tblVendors SET Supplier = ?,Add1 = ?,Add2 = ?,City = ?,State = ?,Zip = ?,"
-        "Country = ?,Phone1 = ?,Contact = ?,Email = ?,WebURL = ?,Notes = ? WHERE VendorID = ?;");
-    QVariantList values;
-    for (int i = 0; i <= 11; ++i) {
-        values << StoredText(text(strText, i));
-    }
-    values << text(strText, 12);
-    return write(sql, values, QStringLiteral("UpdateSuppliers"));
+    const QVector<Set> columns = vendorColumns(strText);
+    return write(updateStatement("tblVendors", columns, "VendorID"),
+                 valuesOf(columns) << text(strText, VendorText::Key),
+                 QStringLiteral("UpdateSuppliers"));
 }
 
 bool Plow::DeleteVendor(const QString& strID) {
@@ -435,25 +519,30 @@ bool Plow::DeleteVendor(const QString& strID) {
 }
 
 bool Plow::AddConfig(const QStringList& strText) {
-    const QString sql =
-        QStringLiteral("INSERT INTO tblConfig (FName,LName,Add1,Add2,City,State,Country,") +
-        QStringLiteral("Zip,Email,FullName) VALUES (?,?,?,?,?,?,?,?,?,?);");
-    QVariantList values;
-    for (int i : {0, 1, 2, 3, 4, 5, 7, 6, 8, 9}) {
-        values << StoredText(text(strText, i));
-    }
-    return write(sql, values, QString(), Report::Profile);
+    using T = ConfigText;
+    const QVector<Set> columns{
+        {"FName", stored(strText, T::FName)},     {"LName", stored(strText, T::LName)},
+        {"Add1", stored(strText, T::Add1)},       {"Add2", stored(strText, T::Add2)},
+        {"City", stored(strText, T::City)},       {"State", stored(strText, T::State)},
+        {"Country", stored(strText, T::Country)}, {"Zip", stored(strText, T::Zip)},
+        {"Email", stored(strText, T::Email)},     {"FullName", stored(strText, T::FullName)},
+    };
+    return write(insertStatement("tblConfig", columns), valuesOf(columns), QString(),
+                 Report::Profile);
 }
 
 bool Plow::UpdateConfig(const QStringList& strText) {
-    const QString sql = QStringLiteral(
-        "UPDATE tblConfig SET FName = ?,LName = ?,Add1 = ?,Add2 = ?,City = ?,State = ?,Zip = ?,"
-        "Country = ?,Email = ?,FullName = ?;");
-    QVariantList values;
-    for (int i = 0; i <= 9; ++i) {
-        values << StoredText(text(strText, i));
-    }
-    return write(sql, values, QString(), Report::Profile);
+    using T = ConfigText;
+    const QVector<Set> columns{
+        {"FName", stored(strText, T::FName)}, {"LName", stored(strText, T::LName)},
+        {"Add1", stored(strText, T::Add1)},   {"Add2", stored(strText, T::Add2)},
+        {"City", stored(strText, T::City)},   {"State", stored(strText, T::State)},
+        {"Zip", stored(strText, T::Zip)},     {"Country", stored(strText, T::Country)},
+        {"Email", stored(strText, T::Email)}, {"FullName", stored(strText, T::FullName)},
+    };
+    // The one profile row: no key.
+    return write(updateStatement("tblConfig", columns, nullptr), valuesOf(columns), QString(),
+                 Report::Profile);
 }
 
 // ---------------------------------------------------------------- error reports

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "prompt.h"
 #include "recordset.h"
+#include "recordslots.h"
 #include "sowery_export.h"
 
 #include <QDateTime>
@@ -75,6 +76,9 @@ class SOWERY_EXPORT Plow {
     bool AddConfig(const QStringList& strText);
     bool UpdateConfig(const QStringList& strText);
     RecordsetPtr RefreshFiles(int bytType, const QString& strID = QString());
+    RecordsetPtr RefreshFiles(RecordKind kind, const QString& strID = QString()) {
+        return RefreshFiles(SlotOf(kind), strID);
+    }
     RecordsetPtr CountEquip();
     RecordsetPtr CountCrops();
     bool AddVendor(const QStringList& strText);

@@ -1,5 +1,7 @@
 #include "sqliteengine.h"
 
+#include "recordslots.h"
+
 #include "enginevalues.h"
 
 #include <QDateTime>
@@ -15,7 +17,8 @@ namespace sowery {
 
 namespace {
 
-const EngineError NotOpen{3704, QStringLiteral("The connection is not open.")};
+const EngineError NotOpen{ErrorNumber::ConnectionNotOpen,
+                          QStringLiteral("The connection is not open.")};
 
 using values::dateValue;
 using values::isDateColumn;

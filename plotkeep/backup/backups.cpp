@@ -51,8 +51,9 @@ class Worker : public QObject {
     void Deliver(const DailyResult& result) {
         last = result;
         if (result.failed()) {
-            WriteErrorLog(75, QStringLiteral("Automatic backup to %1 failed: %2")
-                                  .arg(QDir::toNativeSeparators(result.path), result.error));
+            WriteErrorLog(sowery::ErrorNumber::PathFileAccess,
+                          QStringLiteral("Automatic backup to %1 failed: %2")
+                              .arg(QDir::toNativeSeparators(result.path), result.error));
         }
     }
     // Starts the copy asked for by StartAutoBackup, once.

@@ -1,6 +1,7 @@
 #include "backup/frmrestore.h"
 
 #include "backup/backups.h"
+#include "shell/feature.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
@@ -260,7 +261,9 @@ void RestoreChosenFile(const QString& chosen) {
     if (tk().MsgBox(question, Buttons::YesNo, Icon::Question, Title, Answer::No) != Answer::Yes) {
         return;
     }
-    backup::WaitForAutoBackup(); // it reads the file about to be replaced
+    // Everything that holds the records open lets go first; the daily copy, which reads
+    // the file about to be replaced, is done.
+    RunBeforeRestoreSteps();
     tk().SetScreenPointer(Pointer::Hourglass);
     const backup::RestoreResult result =
         backup::RestoreDatabase(app::AppFolder(), chosen, tk().Now());

@@ -9,11 +9,13 @@
 namespace {
 
 using K = RecordForm::Kind;
+using sowery::CropNumber;
+using sowery::CropText;
+using sowery::SlotOf;
 const Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
 
-// The crop fields. Text elements: 0 name, 1 seed, 2 units, 3 supplier, 4 weather,
-// 5 scale, 6 notes (7 yield units when updating); number elements: 0 quantity, 1 to 5 the
-// costs, 6 temperature (7 yield). List columns as the Update Crop list shows them.
+// The crop fields, each with the record slot it fills (the yield and its units only when
+// updating). List columns as the Update Crop list shows them.
 QVector<RecordForm::Field> CropFields(bool update) {
     auto tip = [update](const char* add, const char* upd) {
         return QString::fromLatin1(update ? upd : add);
@@ -25,7 +27,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .width = 230,
          .next = "txtBox(1)",
          .select = true,
-         .text = 0,
+         .text = SlotOf(CropText::Name),
          .column = 1},
         {.name = "txtBox(1)",
          .caption = " Seed Number",
@@ -35,7 +37,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .width = 230,
          .next = "txtBox(2)",
          .select = true,
-         .text = 1,
+         .text = SlotOf(CropText::SeedNumber),
          .column = 2},
         {.name = "txtBox(2)",
          .kind = K::Number,
@@ -46,7 +48,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .align = C,
          .width = 110,
          .next = "cboBox(0)",
-         .number = 0,
+         .number = SlotOf(CropNumber::Qty),
          .column = 3},
         {.name = "cboBox(0)",
          .kind = K::Combo,
@@ -57,7 +59,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .next = "txtBox(3)",
          .select = true,
          .passEnter = true,
-         .text = 2,
+         .text = SlotOf(CropText::Units),
          .column = 4,
          .items = {"Pounds", "Packets", "Plants", "Bulbs", "Ounces", "Sets"}},
         {.name = "txtBox(3)",
@@ -70,7 +72,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .width = 110,
          .next = "txtBox(4)",
          .select = true,
-         .number = 1,
+         .number = SlotOf(CropNumber::SeedCost),
          .column = 5},
         {.name = "txtBox(4)",
          .kind = K::Number,
@@ -82,7 +84,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .width = 110,
          .next = "txtBox(5)",
          .select = true,
-         .number = 2,
+         .number = SlotOf(CropNumber::FertCost),
          .column = 6},
         {.name = "txtBox(5)",
          .kind = K::Number,
@@ -94,7 +96,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .width = 110,
          .next = "txtBox(6)",
          .select = true,
-         .number = 3,
+         .number = SlotOf(CropNumber::ChemCost),
          .column = 7},
         {.name = "txtBox(6)",
          .kind = K::Number,
@@ -106,7 +108,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .width = 110,
          .next = "txtBox(7)",
          .select = true,
-         .number = 4,
+         .number = SlotOf(CropNumber::Labor),
          .column = 8},
         {.name = "txtBox(7)",
          .kind = K::Number,
@@ -117,7 +119,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .align = R,
          .width = 110,
          .next = "datBox",
-         .number = 5,
+         .number = SlotOf(CropNumber::Misc),
          .column = 9},
         {.name = "datBox",
          .kind = K::Date,
@@ -136,7 +138,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .next = "txtBox(8)",
          .select = true,
          .passEnter = true,
-         .text = 3,
+         .text = SlotOf(CropText::Supplier),
          .column = 11,
          .items = {"Local Co-Op"}},
         {.name = "txtBox(8)",
@@ -148,7 +150,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .panel = 1,
          .next = "txtBox(9)",
          .select = true,
-         .text = 4,
+         .text = SlotOf(CropText::Weather),
          .column = 12},
         {.name = "txtBox(9)",
          .kind = K::Number,
@@ -161,7 +163,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .panel = 1,
          .next = "txtBox(10)",
          .select = true,
-         .number = 6,
+         .number = SlotOf(CropNumber::Temp),
          .column = 13},
         {.name = "optBox(0)",
          .kind = K::Option,
@@ -169,14 +171,14 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .tip = "Fahrenheit",
          .panel = 1,
          .beside = true,
-         .text = 5,
+         .text = SlotOf(CropText::TempType),
          .column = 14},
         {.name = "optBox(1)",
          .kind = K::Option,
          .caption = "Celsius",
          .panel = 1,
          .beside = true,
-         .text = 5,
+         .text = SlotOf(CropText::TempType),
          .column = 14},
     };
     if (update) {
@@ -190,7 +192,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
                   .panel = 1,
                   .next = "txtBox(11)",
                   .select = true,
-                  .number = 7,
+                  .number = SlotOf(CropNumber::Yield),
                   .column = 16});
         f.append({.name = "txtBox(11)",
                   .caption = " Units",
@@ -199,7 +201,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
                   .panel = 1,
                   .beside = true,
                   .next = "txtBox(12)",
-                  .text = 7,
+                  .text = SlotOf(CropText::YieldUnit),
                   .column = 17});
     }
     f.append({.name = update ? "txtBox(12)" : "txtBox(10)",
@@ -209,7 +211,7 @@ QVector<RecordForm::Field> CropFields(bool update) {
               .limit = 254,
               .minWidth = 340,
               .panel = 1,
-              .text = 6,
+              .text = SlotOf(CropText::Notes),
               .column = 15,
               .bold = true});
     return f;

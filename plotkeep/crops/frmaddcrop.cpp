@@ -1,8 +1,8 @@
 #include "crops/frmaddcrop.h"
 
+#include "crops/feature.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QPushButton>
 
@@ -26,10 +26,11 @@ void frmAddCrop::Save() {
         return;
     }
     Busy(true);
-    Record record = TakeFields(9, 8);
-    const bool saved = AddWithNewKey(record, 7, Key, [](const Record& r) {
-        return SharedPlow().AddCrop(r.strText, r.sngValues, r.datDate);
-    });
+    Record record = TakeFields<sowery::CropText, sowery::CropNumber>();
+    const bool saved =
+        AddWithNewKey(record, sowery::SlotOf(sowery::CropText::NewKey), Key, [](const Record& r) {
+            return SharedPlow().AddCrop(r.strText, r.sngValues, r.datDate);
+        });
     Finish(saved,
            {QStringLiteral("Crop record was not saved! "), QStringLiteral("Crop record saved! "),
             QStringLiteral("Do you want to add another crop record? ")});

@@ -1,14 +1,15 @@
 #include "crops/frmupdatecrop.h"
 
+#include "crops/feature.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 
 QWidget* OpenUpdateCrop(frmMain* main) {
-    return main->GuardedOpen(1, QStringLiteral("No Crop Records Were Found! "),
+    return main->GuardedOpen(sowery::RecordKind::Crops,
+                             QStringLiteral("No Crop Records Were Found! "),
                              QStringLiteral("frmUpdateCrop"), [] { return new frmUpdateCrop(); });
 }
 
@@ -78,8 +79,8 @@ void frmUpdateCrop::Update() {
     }
     Busy(true);
     TrimTextControls(this);
-    Record record = TakeFields(10, 9);
-    record.strText[8] = lblID()->text();
+    Record record = TakeFields<sowery::CropText, sowery::CropNumber>();
+    record.strText[sowery::SlotOf(sowery::CropText::Key)] = lblID()->text();
     const bool updated = Updated(
         [&] { return SharedPlow().UpdateCrop(record.strText, record.sngValues, record.datDate); });
     Finish(updated, {QStringLiteral("Crop record was not updated! "),

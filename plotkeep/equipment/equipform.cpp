@@ -5,9 +5,11 @@
 namespace {
 
 using K = RecordForm::Kind;
+using sowery::EquipNumber;
+using sowery::EquipText;
+using sowery::SlotOf;
 
-// Text elements: 0 type, 1 name, 2 supplier, 3 description, 4 serial, 5 model,
-// 6 location (7 the key); number elements: 0 cost, 1 value. List columns as the Update
+// The equipment fields, each with the record slot it fills. List columns as the Update
 // Equipment list shows them.
 QVector<RecordForm::Field> EquipFields(bool update) {
     return {
@@ -18,7 +20,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .minWidth = 230,
          .next = "txtBox(0)",
          .select = true,
-         .text = 0,
+         .text = SlotOf(EquipText::Type),
          .column = 1,
          .items = {"Hand Tool", "Power Tool", "Electrical", "Mechanical", "Vehicle"}},
         {.name = "txtBox(0)",
@@ -26,7 +28,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .limit = 75,
          .minWidth = 230,
          .next = "cboBox(1)",
-         .text = 1,
+         .text = SlotOf(EquipText::Name),
          .column = 2},
         {.name = "cboBox(1)",
          .kind = K::Combo,
@@ -35,7 +37,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
                        : " Name of supplier where this item was acquired ",
          .minWidth = 230,
          .next = "datBox",
-         .text = 2,
+         .text = SlotOf(EquipText::Supplier),
          .column = 3,
          .items = {"Local Co-Op"}},
         {.name = "datBox",
@@ -54,7 +56,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .width = 130,
          .next = "txtBox(2)",
          .select = true,
-         .number = 0,
+         .number = SlotOf(EquipNumber::Cost),
          .column = 5},
         {.name = "txtBox(2)",
          .kind = K::Number,
@@ -65,7 +67,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .width = 130,
          .next = "txtBox(3)",
          .select = true,
-         .number = 1,
+         .number = SlotOf(EquipNumber::CurrentValue),
          .column = 6},
         {.name = "txtBox(3)",
          .kind = K::Notes,
@@ -76,7 +78,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .panel = 1,
          .next = "txtBox(4)",
          .select = true,
-         .text = 3,
+         .text = SlotOf(EquipText::Description),
          .column = 7,
          .bold = !update},
         {.name = "txtBox(4)",
@@ -86,7 +88,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .panel = 1,
          .next = "txtBox(5)",
          .select = true,
-         .text = 4,
+         .text = SlotOf(EquipText::Serial),
          .column = 8},
         {.name = "txtBox(5)",
          .caption = " Model No.",
@@ -95,7 +97,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .panel = 1,
          .next = "txtBox(6)",
          .select = true,
-         .text = 5,
+         .text = SlotOf(EquipText::Model),
          .column = 9},
         // Enter in Location stays there and selects its text.
         {.name = "txtBox(6)",
@@ -105,7 +107,7 @@ QVector<RecordForm::Field> EquipFields(bool update) {
          .panel = 1,
          .next = "txtBox(6)",
          .select = true,
-         .text = 6,
+         .text = SlotOf(EquipText::Location),
          .column = 10},
     };
 }

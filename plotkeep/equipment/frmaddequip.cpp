@@ -1,8 +1,8 @@
 #include "equipment/frmaddequip.h"
 
+#include "equipment/feature.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QPushButton>
 
@@ -26,10 +26,11 @@ void frmAddEquip::Save() {
         return;
     }
     Busy(true);
-    Record record = TakeFields(9, 3);
-    const bool saved = AddWithNewKey(record, 7, Key, [](const Record& r) {
-        return SharedPlow().AddEquipment(r.strText, r.sngValues, r.datDate);
-    });
+    Record record = TakeFields<sowery::EquipText, sowery::EquipNumber>();
+    const bool saved =
+        AddWithNewKey(record, sowery::SlotOf(sowery::EquipText::Key), Key, [](const Record& r) {
+            return SharedPlow().AddEquipment(r.strText, r.sngValues, r.datDate);
+        });
     Finish(saved, {QStringLiteral("Equipment record was not saved! "),
                    QStringLiteral("Equipment record saved! "),
                    QStringLiteral("Do you want to add another equipment record? ")});

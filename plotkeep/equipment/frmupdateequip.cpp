@@ -1,14 +1,15 @@
 #include "equipment/frmupdateequip.h"
 
+#include "equipment/feature.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 
 QWidget* OpenUpdateEquip(frmMain* main) {
-    return main->GuardedOpen(2, QStringLiteral("No Equipment Records Were Found! "),
+    return main->GuardedOpen(sowery::RecordKind::Equipment,
+                             QStringLiteral("No Equipment Records Were Found! "),
                              QStringLiteral("frmUpdateEquip"), [] { return new frmUpdateEquip(); });
 }
 
@@ -70,8 +71,8 @@ void frmUpdateEquip::Update() {
         return;
     }
     Busy(true);
-    Record record = TakeFields(9, 3);
-    record.strText[7] = lblID()->text();
+    Record record = TakeFields<sowery::EquipText, sowery::EquipNumber>();
+    record.strText[sowery::SlotOf(sowery::EquipText::Key)] = lblID()->text();
     const bool updated = Updated([&] {
         return SharedPlow().UpdateEquipment(record.strText, record.sngValues, record.datDate);
     });

@@ -1,9 +1,9 @@
 #include "profile/frmupdateconfig.h"
 
+#include "profile/feature.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QPushButton>
 

@@ -6,6 +6,9 @@
 
 namespace {
 
+using sowery::ConfigText;
+using sowery::SlotOf;
+
 QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& firstButton) {
     using C = RecordForm::Case;
     return {
@@ -15,7 +18,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(1)",
          .select = true,
-         .text = 0,
+         .text = SlotOf(ConfigText::FName),
          .source = "FName"},
         {.name = "txtBox(1)",
          .caption = " Last Name",
@@ -23,7 +26,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(2)",
          .select = true,
-         .text = 1,
+         .text = SlotOf(ConfigText::LName),
          .source = "LName"},
         {.name = "txtBox(2)",
          .caption = " Address",
@@ -31,7 +34,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(3)",
          .select = true,
-         .text = 2,
+         .text = SlotOf(ConfigText::Add1),
          .source = "Add1"},
         {.name = "txtBox(3)",
          .caption = " Address",
@@ -39,7 +42,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(4)",
          .select = true,
-         .text = 3,
+         .text = SlotOf(ConfigText::Add2),
          .source = "Add2"},
         {.name = "txtBox(4)",
          .caption = " City",
@@ -47,7 +50,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(5)",
          .select = true,
-         .text = 4,
+         .text = SlotOf(ConfigText::City),
          .source = "City"},
         {.name = "txtBox(5)",
          .caption = " State / Province",
@@ -55,7 +58,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(6)",
          .select = true,
-         .text = 5,
+         .text = SlotOf(ConfigText::State),
          .textCase = C::Upper,
          .source = "State"},
         {.name = "txtBox(6)",
@@ -64,7 +67,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(7)",
          .select = true,
-         .text = 6,
+         .text = SlotOf(ConfigText::Zip),
          .textCase = C::Upper,
          .source = "Zip"},
         {.name = "txtBox(7)",
@@ -73,7 +76,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .minWidth = 260,
          .next = "txtBox(8)",
          .select = true,
-         .text = 7,
+         .text = SlotOf(ConfigText::Country),
          .textCase = C::Upper,
          .source = "Country"},
         {.name = "txtBox(8)",
@@ -81,7 +84,7 @@ QVector<RecordForm::Field> ProfileFields(int firstAddressLimit, const QString& f
          .limit = 75,
          .minWidth = 320,
          .next = firstButton,
-         .text = 8,
+         .text = SlotOf(ConfigText::Email),
          .textCase = C::Lower,
          .source = "Email"},
     };
@@ -112,7 +115,7 @@ bool ProfileForm::TrimAndCheck() {
 }
 
 QStringList ProfileForm::ProfileArray() const {
-    QStringList values = TakeFields(11, 0).strText;
-    values[9] = txtBox(0)->text() + QLatin1Char(' ') + txtBox(1)->text();
+    QStringList values = TakeFields(sowery::SlotCount<ConfigText>(), 0).strText;
+    values[SlotOf(ConfigText::FullName)] = txtBox(0)->text() + QLatin1Char(' ') + txtBox(1)->text();
     return values;
 }

@@ -1,9 +1,9 @@
 #include "removal/frmremoval.h"
 
+#include "removal/feature.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,7 +21,7 @@ struct frmRemoval::Panel {
     const char* frame;
     const char* title;
     const char* list;
-    int recordType; // for RefreshFiles
+    sowery::RecordKind recordKind; // for RefreshFiles
     QVector<RecordForm::ListColumn> columns;
     sowery::RecordsetPtr (sowery::Plow::*load)();
     bool (sowery::Plow::*remove)(const QString&);
@@ -42,7 +42,7 @@ const QVector<frmRemoval::Panel>& Panels() {
         {"Frame1",
          "[ Crop Records ]",
          "lvCrops",
-         1,
+         sowery::RecordKind::Crops,
          {{"I D  #", L, "CropID", Show::Text},
           {"Crop Name", L, "CropName", Show::Text},
           {"Date", L, "PlantDate", Show::Date}},
@@ -56,7 +56,7 @@ const QVector<frmRemoval::Panel>& Panels() {
         {"Frame2",
          "[ Equipment Records ]",
          "lvEquip",
-         2,
+         sowery::RecordKind::Equipment,
          {{"I D  #", L, "EquipID", Show::Text}, {"Equipment Name", L, "EquipName", Show::Text}},
          &sowery::Plow::LoadEquip,
          &sowery::Plow::DeleteEquipment,
@@ -68,7 +68,7 @@ const QVector<frmRemoval::Panel>& Panels() {
         {"Frame3",
          "[ Supplier Records ]",
          "lvSuppliers",
-         3,
+         sowery::RecordKind::Suppliers,
          {{"I D  #", L, "VendorID", Show::Text}, {"Supplier Name", L, "Supplier", Show::Text}},
          &sowery::Plow::LoadVendorNames,
          &sowery::Plow::DeleteVendor,
@@ -180,7 +180,7 @@ void frmRemoval::Fill(int p) {
     const Panel& panel = Panels()[p];
     ListView* list = lists_[p];
     Busy(true);
-    SharedRecordset = SharedPlow().RefreshFiles(panel.recordType, QString());
+    SharedRecordset = SharedPlow().RefreshFiles(panel.recordKind, QString());
     if (!SharedRecordset) {
         // The table could not be read: the list stays as it was.
         CloseSharedRecordset();

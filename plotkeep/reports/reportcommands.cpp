@@ -1,10 +1,10 @@
 #include "reports/costchart.h"
 #include "reports/datareport.h"
+#include "reports/feature.h"
 #include "reports/reportpreview.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QIcon>
 #include <QLocale>
@@ -15,18 +15,22 @@ using reports::ReportId;
 namespace {
 
 struct ReportCommand {
-    const char* name; // the preview's object name
-    int recordType;   // what RefreshFiles must find
+    const char* name;        // the preview's object name
+    sowery::RecordKind kind; // what RefreshFiles must find
     const char* nothing;
     const char* suffix;
 };
 
 const ReportCommand commands[] = {
-    {"rptCropCost", 1, "No Crop Records Were Found! ", " - Crop Cost Report"},
-    {"rptCropYield", 4, "No Crop Yield Records Were Found! ", " - Crop Yield Report"},
-    {"rptEquip", 2, "No Equipment Records Were Found! ", " - Equipment Inventory Report"},
-    {"rptVendors", 3, "No Supplier Records Were Found! ", " - Supplier List Report"},
-    {"rptCropCostPerYield", 1, "No Crop Records Were Found! ",
+    {"rptCropCost", sowery::RecordKind::Crops, "No Crop Records Were Found! ",
+     " - Crop Cost Report"},
+    {"rptCropYield", sowery::RecordKind::HarvestedCrops, "No Crop Yield Records Were Found! ",
+     " - Crop Yield Report"},
+    {"rptEquip", sowery::RecordKind::Equipment, "No Equipment Records Were Found! ",
+     " - Equipment Inventory Report"},
+    {"rptVendors", sowery::RecordKind::Suppliers, "No Supplier Records Were Found! ",
+     " - Supplier List Report"},
+    {"rptCropCostPerYield", sowery::RecordKind::Crops, "No Crop Records Were Found! ",
      " - Crop Cost per Yield Unit Report"},
 };
 
@@ -35,7 +39,7 @@ const ReportCommand commands[] = {
 QWidget* ShowReport(frmMain* main, ReportId id) {
     const ReportCommand& command = commands[static_cast<int>(id)];
     tk().SetWindowPointer(main, Pointer::Hourglass);
-    SharedRecordset = SharedPlow().RefreshFiles(command.recordType, QString());
+    SharedRecordset = SharedPlow().RefreshFiles(command.kind, QString());
     if (!SharedRecordset || (SharedRecordset->IsEOF() && SharedRecordset->IsBOF())) {
         CloseSharedRecordset();
         tk().SetWindowPointer(main, Pointer::Default);

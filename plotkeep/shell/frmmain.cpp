@@ -1,12 +1,10 @@
 #include "shell/frmmain.h"
 
-#include "backup/frmrestore.h"
-#include "reports/layouts.h"
+#include "shell/feature.h"
 #include "shell/frmabout.h"
 #include "shell/keyrules.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 frmMain* mainWindow = nullptr;
@@ -77,96 +77,74 @@ void frmMain::Load() {
 }
 
 void frmMain::BuildMenus() {
-    struct Item {
+    // The menu bar is the shell's; the features fill it with their commands.
+    const struct {
         const char* name;
-        const char* caption; // nullptr: a separator
-        QKeySequence shortcut;
-        std::function<void()> command;
+        const char* caption;
+    } bar[] = {{"mnuFile", "&File"},       {"mnuUtilities", "&Utilities"},
+               {"mnuReports", "&Reports"}, {"mnuProfile", "&Profile"},
+               {"mnuWindows", "&Windows"}, {"mnuHelp", "&Help"}};
+    QVector<MenuCommand> commands{
+        {"mnuFile", "mnuFileExit", "eXit", QKeySequence(Qt::CTRL | Qt::Key_X), 1000,
+         [](frmMain*) { ShutDown(); }},
+        {"mnuWindows", "mnuWindowsCascade", "Cascade", {}, 10, [](frmMain* m) { m->Cascade(); }},
+        {"mnuWindows",
+         "mnuWindowsTileVertical",
+         "Tile Vertically",
+         {},
+         20,
+         [](frmMain* m) { m->TileVertically(); }},
+        {"mnuWindows",
+         "mnuWindowsTileHorizontal",
+         "Tile Horizontally",
+         {},
+         30,
+         [](frmMain* m) { m->TileHorizontally(); }},
+        {"mnuWindows",
+         "mnuWindowsArrange",
+         "Arrange Icons",
+         {},
+         40,
+         [](frmMain* m) { m->ArrangeIcons(); }},
+        {"mnuHelp", "mnuHelpHelp", "Help", QKeySequence(Qt::CTRL | Qt::Key_H), 10,
+         [](frmMain*) { tk().OpenHelp(QStringLiteral("index.htm")); }},
+        {"mnuHelp", "mnuHelpAbout", "About", QKeySequence(Qt::CTRL | Qt::Key_A), 20,
+         [](frmMain* m) {
+             frmAbout about(m);
+             about.exec();
+         }},
     };
-    auto menu = [this](const char* name, const QString& caption, const QVector<Item>& items) {
-        QMenu* m = menuBar()->addMenu(caption);
-        m->setObjectName(QString::fromLatin1(name));
-        for (const Item& item : items) {
-            if (!item.caption) {
-                m->addSeparator();
+    for (const Feature& feature : Features()) {
+        commands += feature.commands;
+    }
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const MenuCommand& a, const MenuCommand& b) { return a.order < b.order; });
+    QMenu* windows = nullptr;
+    for (const auto& entry : bar) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(entry.caption));
+        m->setObjectName(QString::fromLatin1(entry.name));
+        for (const MenuCommand& command : commands) {
+            if (command.menu != m->objectName()) {
                 continue;
             }
-            QAction* action = m->addAction(QString::fromLatin1(item.caption));
-            action->setObjectName(QString::fromLatin1(item.name));
-            if (!item.shortcut.isEmpty()) {
-                action->setShortcut(item.shortcut);
+            if (!m->isEmpty()) {
+                m->addSeparator();
+            }
+            QAction* action = m->addAction(command.caption);
+            action->setObjectName(command.name);
+            if (!command.key.isEmpty()) {
+                action->setShortcut(command.key);
                 action->setShortcutContext(Qt::ApplicationShortcut);
             }
-            if (item.command) {
-                connect(action, &QAction::triggered, this, item.command);
+            if (command.run) {
+                connect(action, &QAction::triggered, this,
+                        [this, run = command.run] { run(this); });
             }
         }
-        return m;
-    };
-    const Item sep{nullptr, nullptr, {}, {}};
-    menu("mnuFile", QStringLiteral("&File"),
-         {{"mnuFileAddCrop", "Add Crop Record", {}, [this] { OpenAddCrop(this); }},
-          sep,
-          {"mnuFileAddEquip", "Add Equipment Record", {}, [this] { OpenAddEquip(this); }},
-          sep,
-          {"mnuFileAddVendor", "Add Supplier Record", {}, [this] { OpenAddVendor(this); }},
-          sep,
-          {"mnuFileExit", "eXit", QKeySequence(Qt::CTRL | Qt::Key_X), [] { ShutDown(); }}});
-    menu("mnuUtilities", QStringLiteral("&Utilities"),
-         {{"mnuUtilitiesUpdateCrop", "Update Crop Records", {}, [this] { OpenUpdateCrop(this); }},
-          sep,
-          {"mnuUtilitiesUpdateEquip",
-           "Update Equipment Records",
-           {},
-           [this] { OpenUpdateEquip(this); }},
-          sep,
-          {"mnuUtilitiesUpdateVendor",
-           "Update Supplier Records",
-           {},
-           [this] { OpenUpdateVendor(this); }},
-          sep,
-          {"mnuUtilitiesRemove", "Remove Records", {}, [this] { OpenRemoval(this); }},
-          sep,
-          {"mnuUtilitiesBackUp", "&Back Up Now...", {}, [this] { BackUpNow(this); }},
-          sep,
-          {"mnuUtilitiesRestore", "Restore &From Backup...", {}, [this] {
-               RestoreFromBackup(this);
-           }}});
-    menu("mnuReports", QStringLiteral("&Reports"),
-         {{"mnuReportsCropCost",
-           "Crop Cost Report",
-           {},
-           [this] { ShowReport(this, reports::ReportId::CropCost); }},
-          sep,
-          {"mnuReportsCropYield",
-           "Crop Yield Report",
-           {},
-           [this] { ShowReport(this, reports::ReportId::CropYield); }},
-          sep,
-          {"mnuReportsEquip",
-           "Equipment Inventory Report",
-           {},
-           [this] { ShowReport(this, reports::ReportId::Equip); }},
-          sep,
-          {"mnuReportsVendors",
-           "Supplier List",
-           {},
-           [this] { ShowReport(this, reports::ReportId::Vendors); }},
-          sep,
-          {"mnuReportsCostPerYield", "Crop Cost per Yield Unit Report", {}, [this] {
-               ShowReport(this, reports::ReportId::CropCostPerYield);
-           }}});
-    menu("mnuProfile", QStringLiteral("&Profile"),
-         {{"mnuProfileUpdate", "Update Owner Profile", {}, [this] { OpenUpdateConfig(this); }}});
-    QMenu* windows =
-        menu("mnuWindows", QStringLiteral("&Windows"),
-             {{"mnuWindowsCascade", "Cascade", {}, [this] { Cascade(); }},
-              sep,
-              {"mnuWindowsTileVertical", "Tile Vertically", {}, [this] { TileVertically(); }},
-              sep,
-              {"mnuWindowsTileHorizontal", "Tile Horizontally", {}, [this] { TileHorizontally(); }},
-              sep,
-              {"mnuWindowsArrange", "Arrange Icons", {}, [this] { ArrangeIcons(); }}});
+        if (m->objectName() == QLatin1String("mnuWindows")) {
+            windows = m;
+        }
+    }
     // The window list: one entry per open child window, below the arrangements.
     connect(windows, &QMenu::aboutToShow, this, [this, windows] {
         for (QAction* a : windows->actions()) {
@@ -196,14 +174,6 @@ void frmMain::BuildMenus() {
             });
         }
     });
-    menu("mnuHelp", QStringLiteral("&Help"),
-         {{"mnuHelpHelp", "Help", QKeySequence(Qt::CTRL | Qt::Key_H),
-           [] { tk().OpenHelp(QStringLiteral("index.htm")); }},
-          sep,
-          {"mnuHelpAbout", "About", QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
-               frmAbout about(this);
-               about.exec();
-           }}});
 }
 
 QWidget* frmMain::FindChild(const QString& name) const {
@@ -241,10 +211,10 @@ QWidget* frmMain::OpenChild(const QString& name, const std::function<QWidget*()>
     return widget;
 }
 
-QWidget* frmMain::GuardedOpen(int recordType, const QString& emptyText, const QString& name,
-                              const std::function<QWidget*()>& make) {
+QWidget* frmMain::GuardedOpen(sowery::RecordKind kind, const QString& emptyText,
+                              const QString& name, const std::function<QWidget*()>& make) {
     tk().SetWindowPointer(this, Pointer::Hourglass);
-    SharedRecordset = SharedPlow().RefreshFiles(recordType, QString());
+    SharedRecordset = SharedPlow().RefreshFiles(kind, QString());
     const bool empty = !SharedRecordset || (SharedRecordset->IsEOF() && SharedRecordset->IsBOF());
     CloseSharedRecordset();
     tk().SetWindowPointer(this, Pointer::Default);

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QPixmap>
 
+#include "recordslots.h"
+
 #include <functional>
 
 class QMdiSubWindow;
@@ -33,8 +35,8 @@ class frmMain : public QMainWindow {
     // Plain open: shows the one window of its kind (made by `make` the first time),
     // brings it forward when it is already open, then cascades.
     QWidget* OpenChild(const QString& name, const std::function<QWidget*()>& make);
-    // Guarded open: opens only when RefreshFiles(type) shows rows, else says so.
-    QWidget* GuardedOpen(int recordType, const QString& emptyText, const QString& name,
+    // Guarded open: opens only when RefreshFiles(kind) shows rows, else says so.
+    QWidget* GuardedOpen(sowery::RecordKind kind, const QString& emptyText, const QString& name,
                          const std::function<QWidget*()>& make);
     QWidget* FindChild(const QString& name) const;
 

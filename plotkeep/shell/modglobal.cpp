@@ -1,8 +1,8 @@
 #include "shell/modglobal.h"
 
+#include "shell/feature.h"
 #include "shell/textbox.h"
 #include "shell/toolkit.h"
-#include "shell/windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +125,7 @@ void ShutDown() {
     shutDownRequested = true;
     ReleaseSharedPlow();
     CloseSharedRecordset();
-    ReleaseDataReport();
+    RunShutDownSteps();
     QDir::setCurrent(app::AppFolder());
     tk().SetScreenPointer(Pointer::Default);
     tk().EndProcess(0);

@@ -30,8 +30,9 @@ QString AppPath(const QString& tail); // tail begins with '/'
 // The owner's full name as read at start-up or saved on the first run.
 extern QString strOwnerName;
 
-// A failure that start-up's error handler sorts by number: 53 a file that is not there,
-// 75 a path or file that cannot be reached; every other number is logged.
+// A failure that start-up's error handler sorts by number (sowery::ErrorNumber): a file
+// that is not there or a path that cannot be reached is passed over; every other number
+// is logged.
 class AppError : public std::exception {
   public:
     AppError(int number, QString description);

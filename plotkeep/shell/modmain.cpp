@@ -1,7 +1,6 @@
 #include "shell/modmain.h"
 
-#include "backup/backups.h"
-#include "profile/frmaddconfig.h"
+#include "shell/feature.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/modglobal.h"
@@ -25,14 +24,15 @@ const QString Procedure = QStringLiteral("SubMain Load Procedure");
 // How long start-up keeps asking for the owner profile while the file is held elsewhere.
 constexpr int BusyRetrySeconds = 5;
 
-// Runs one start-up step. Failures numbered 53 and 75 are passed over (the caller goes
+// Runs one start-up step. A file not found or out of reach is passed over (the caller goes
 // on as if a test had passed); others go to the start-up error handler.
 template <typename F> bool step(F&& f) {
     try {
         f();
         return true;
     } catch (const app::AppError& e) {
-        if (e.number() == 53 || e.number() == 75) {
+        if (e.number() == sowery::ErrorNumber::FileNotFound ||
+            e.number() == sowery::ErrorNumber::PathFileAccess) {
             tk().SetScreenPointer(Pointer::Default);
             return false;
         }
@@ -153,7 +153,7 @@ void CheckOwnerProfile() {
         return;
     }
     if (SharedRecordset->IsEOF() && SharedRecordset->IsBOF()) {
-        frmAddConfig::ShowFirstRun();
+        RunFirstRun();
         CloseSharedRecordset();
         return;
     }
@@ -191,7 +191,7 @@ bool StartUp() {
             ShutDown();
             return false;
         }
-        step([] { backup::StartAutoBackup(); });
+        step([] { RunStartUpSteps(); });
         step([] { CheckOwnerProfile(); });
         if (ShutDownRequested()) {
             return false;
@@ -221,9 +221,9 @@ bool StartUp() {
     } catch (const app::AppError& e) {
         reportStartupError(e.number(), e.description());
     } catch (const std::bad_alloc&) {
-        reportStartupError(7, QStringLiteral("Out of memory"));
+        reportStartupError(sowery::ErrorNumber::OutOfMemory, QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        reportStartupError(51, QString::fromLocal8Bit(e.what()));
+        reportStartupError(sowery::ErrorNumber::Internal, QString::fromLocal8Bit(e.what()));
     }
     // Nothing that start-up loaded stays behind.
     if (frmMain* main = MainWindow()) {

@@ -196,6 +196,10 @@ class RecordForm : public QWidget {
     // The record arrays filled from the fields, sized as the library's operation reads
     // them; the date from the date picker.
     Record TakeFields(int texts, int numbers) const;
+    // ... sized by the named slots of a table's two arrays.
+    template <typename Text, typename Number> Record TakeFields() const {
+        return TakeFields(sowery::SlotCount<Text>(), sowery::SlotCount<Number>());
+    }
     // Inserts a new record under a fresh key put into strText(`keyElement`). When another
     // copy of the program took that key meanwhile, a new key is made and the insert tried
     // again, a few times, without a word to the user.

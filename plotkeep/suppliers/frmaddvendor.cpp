@@ -2,7 +2,7 @@
 
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
+#include "suppliers/feature.h"
 
 #include <QPushButton>
 
@@ -23,9 +23,10 @@ void frmAddVendor::Save() {
     if (!RunChecks(Checks())) {
         return;
     }
-    Record record = TakeFields(14, 0);
-    const bool saved = AddWithNewKey(
-        record, 12, Key, [](const Record& r) { return SharedPlow().AddVendor(r.strText); });
+    Record record = TakeFields(sowery::SlotCount<sowery::VendorText>(), 0);
+    const bool saved =
+        AddWithNewKey(record, sowery::SlotOf(sowery::VendorText::Key), Key,
+                      [](const Record& r) { return SharedPlow().AddVendor(r.strText); });
     Finish(saved, {QStringLiteral("Vendor record was not saved! "),
                    QStringLiteral("Vendor record saved! "),
                    QStringLiteral("Do you want to add another vendor record? ")});

@@ -2,15 +2,15 @@
 
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
+#include "suppliers/feature.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 
 QWidget* OpenUpdateVendor(frmMain* main) {
-    return main->GuardedOpen(3, QStringLiteral("No Supplier Records Were Found! "),
-                             QStringLiteral("frmUpdateVendor"),
-                             [] { return new frmUpdateVendor(); });
+    return main->GuardedOpen(
+        sowery::RecordKind::Suppliers, QStringLiteral("No Supplier Records Were Found! "),
+        QStringLiteral("frmUpdateVendor"), [] { return new frmUpdateVendor(); });
 }
 
 namespace {
@@ -68,8 +68,8 @@ void frmUpdateVendor::Update() {
     if (!RunChecks(Checks())) {
         return;
     }
-    Record record = TakeFields(14, 0);
-    record.strText[12] = lblID()->text();
+    Record record = TakeFields(sowery::SlotCount<sowery::VendorText>(), 0);
+    record.strText[sowery::SlotOf(sowery::VendorText::Key)] = lblID()->text();
     const bool updated = Updated([&] { return SharedPlow().UpdateVendors(record.strText); });
     Finish(updated, {QStringLiteral("Supplier record was not Updated! "),
                      QStringLiteral("Supplier record updated! "),

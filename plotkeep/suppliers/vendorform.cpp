@@ -5,8 +5,10 @@
 namespace {
 
 using C = RecordForm::Case;
+using sowery::SlotOf;
+using sowery::VendorText;
 
-// Text elements 0 to 11 in box order (12 the key). State, postal code and country go to
+// The boxes in window order, each with its record slot. State, postal code and country go to
 // the library in upper case, email and web address in lower case; the boxes keep what was
 // typed. List columns 1 to 12 in the same order.
 QVector<RecordForm::Field> VendorFields() {
@@ -15,14 +17,20 @@ QVector<RecordForm::Field> VendorFields() {
         int width;
         int panel;
         C textCase;
+        VendorText slot;
     };
     const Box boxes[11] = {
-        {" Supplier Name", 0, 0, C::AsTyped},  {" Address", 0, 0, C::AsTyped},
-        {" Address", 0, 0, C::AsTyped},        {" City", 0, 0, C::AsTyped},
-        {" State / Province", 0, 0, C::Upper}, {" Postal Code", 130, 0, C::Upper},
-        {" Country", 0, 1, C::Upper},          {" Telephone", 160, 1, C::AsTyped},
-        {" Contact Name", 0, 1, C::AsTyped},   {" Email", 0, 1, C::Lower},
-        {" Web Site URL", 0, 1, C::Lower},
+        {" Supplier Name", 0, 0, C::AsTyped, VendorText::Supplier},
+        {" Address", 0, 0, C::AsTyped, VendorText::Add1},
+        {" Address", 0, 0, C::AsTyped, VendorText::Add2},
+        {" City", 0, 0, C::AsTyped, VendorText::City},
+        {" State / Province", 0, 0, C::Upper, VendorText::State},
+        {" Postal Code", 130, 0, C::Upper, VendorText::Zip},
+        {" Country", 0, 1, C::Upper, VendorText::Country},
+        {" Telephone", 160, 1, C::AsTyped, VendorText::Phone1},
+        {" Contact Name", 0, 1, C::AsTyped, VendorText::Contact},
+        {" Email", 0, 1, C::Lower, VendorText::Email},
+        {" Web Site URL", 0, 1, C::Lower, VendorText::WebURL},
     };
     QVector<RecordForm::Field> fields;
     for (int i = 0; i < 11; ++i) {
@@ -34,7 +42,7 @@ QVector<RecordForm::Field> VendorFields() {
                        .panel = boxes[i].panel,
                        .next = QStringLiteral("txtBox(%1)").arg(i + 1),
                        .select = true,
-                       .text = i,
+                       .text = SlotOf(boxes[i].slot),
                        .textCase = boxes[i].textCase,
                        .column = i + 1});
     }
@@ -45,7 +53,7 @@ QVector<RecordForm::Field> VendorFields() {
                    .limit = 254,
                    .minWidth = 600,
                    .panel = 2,
-                   .text = 11,
+                   .text = SlotOf(VendorText::Notes),
                    .column = 12,
                    .bold = true});
     return fields;

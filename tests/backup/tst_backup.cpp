@@ -2,11 +2,11 @@
 #include "backup/backups.h"
 #include "backup/frmrestore.h"
 #include "guifixture.h"
+#include "programfeatures.h"
 #include "schema.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/modmain.h"
-#include "shell/windows.h"
 
 #include <QAction>
 #include <QApplication>

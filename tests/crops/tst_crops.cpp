@@ -3,10 +3,10 @@
 #include "crops/frmupdatecrop.h"
 #include "guifixture.h"
 #include "profile/frmaddconfig.h"
+#include "programfeatures.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/modmain.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,10 +2,10 @@
 #include "equipment/frmaddequip.h"
 #include "equipment/frmupdateequip.h"
 #include "guifixture.h"
+#include "programfeatures.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/numbers.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "guifixture.h"
 #include "profile/frmaddconfig.h"
 #include "profile/frmupdateconfig.h"
+#include "programfeatures.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/modmain.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // The Remove Records window: three panels, one confirmation from the library, the outcome
 // reported by the window.
 #include "guifixture.h"
+#include "programfeatures.h"
 #include "removal/frmremoval.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,6 @@
 // The crop cost per yield unit report: its grouping read from a real database, its totals
 // against the crop cost report's, its page, its guard, and its chart window and outputs.
+#include "programfeatures.h"
 #include "reportcheck.h"
 #include "reports/costchart.h"
 #include "reports/datareport.h"
@@ -8,7 +9,6 @@
 #include "reports/reportpreview.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -1,5 +1,6 @@
 // The reports: layouts drawn page by page (compared as text), the Reports menu commands,
 // the preview's keys, and the PDF, print and CSV outputs.
+#include "programfeatures.h"
 #include "reportcheck.h"
 #include "reports/datareport.h"
 #include "reports/layouts.h"
@@ -7,7 +8,6 @@
 #include "reports/reportpreview.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QComboBox>

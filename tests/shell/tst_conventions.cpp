@@ -1,13 +1,13 @@
 // What every record window shares: number test, list sort, Enter chain, checks, supplier
 // list, the RTF reader and the registry reader.
 #include "guifixture.h"
+#include "programfeatures.h"
 #include "shell/frmabout.h"
 #include "shell/listview.h"
 #include "shell/modglobal.h"
 #include "shell/numbers.h"
 #include "shell/recordform.h"
 #include "shell/rtfreader.h"
-#include "shell/windows.h"
 
 #include <QComboBox>
 #include <QHeaderView>

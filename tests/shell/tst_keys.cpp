@@ -2,10 +2,10 @@
 // names that screen readers read; offscreen, with the real windows.
 #include "guifixture.h"
 #include "profile/frmaddconfig.h"
+#include "programfeatures.h"
 #include "shell/frmmain.h"
 #include "shell/keyrules.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -2,9 +2,9 @@
 #include "crops/frmaddcrop.h"
 #include "equipment/frmaddequip.h"
 #include "guifixture.h"
+#include "programfeatures.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 #include "suppliers/frmaddvendor.h"
 #include "suppliers/frmupdatevendor.h"
 

@@ -2,11 +2,12 @@
 
 #include "backup/backups.h"
 #include "profile/frmaddconfig.h"
+#include "programfeatures.h"
+#include "shell/feature.h"
 #include "shell/frmmain.h"
 #include "shell/listview.h"
 #include "shell/modglobal.h"
 #include "shell/textbox.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 GuiFixture::GuiFixture() {
+    // The program's own features, so that the main window and start-up are the program's.
+    SetFeatures(ProgramFeatures());
     app::SetAppFolder(folder.path());
     app::strOwnerName.clear();
     CloseSharedRecordset();

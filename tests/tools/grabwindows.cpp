@@ -8,6 +8,7 @@
 #include "guifixture.h"
 #include "profile/frmaddconfig.h"
 #include "profile/frmupdateconfig.h"
+#include "programfeatures.h"
 #include "removal/frmremoval.h"
 #include "reports/costchart.h"
 #include "reports/layouts.h"
@@ -17,7 +18,6 @@
 #include "shell/frmsplash.h"
 #include "shell/helpwindow.h"
 #include "shell/modglobal.h"
-#include "shell/windows.h"
 #include "suppliers/frmaddvendor.h"
 #include "suppliers/frmupdatevendor.h"
 

@@ -3,11 +3,11 @@
 // after opening, an update window starting at its list.
 #include "guifixture.h"
 #include "profile/frmaddconfig.h"
+#include "programfeatures.h"
 #include "shell/frmmain.h"
 #include "shell/listview.h"
 #include "shell/modglobal.h"
 #include "shell/recordform.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QLabel>
