@@ -202,14 +202,14 @@ QString Plow::StoredDate(const QDateTime& date) {
 
 // ---------------------------------------------------------------- queries
 
-RecordsetPtr Plow::query(const QString& statement) {
+RecordsetPtr Plow::query(const QString& statement, const QVariantList& values) {
     keyTaken_ = false;
     if (!conDataBase) {
         return nullptr;
     }
     try {
         conDataBase->OpenAndBegin(false);
-        RecordsetPtr rows = conDataBase->Execute(statement, {});
+        RecordsetPtr rows = conDataBase->Execute(statement, values);
         conDataBase->CommitTrans();
         conDataBase->Close();
         return rows;
@@ -219,14 +219,24 @@ RecordsetPtr Plow::query(const QString& statement) {
     }
 }
 
+namespace {
+// The columns of the record lists, and of one record read again by its key.
+const QString CropColumns =
+    QStringLiteral("CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,FertCost,Misc,Labor,"
+                   "Qty,Units,Location,Supplier,YieldUnit,Weather,Temp,TempType,PlantDate,Notes");
+const QString EquipColumns = QStringLiteral(
+    "EquipType,EquipName,Supplier,BuyDate,Cost,CurrentValue,Description,Serial,Model,Location,"
+    "EquipID");
+const QString VendorColumns = QStringLiteral(
+    "VendorID,Supplier,Add1,Add2,City,State,Zip,Country,Phone1,Contact,Email,WebURL,Notes");
+} // namespace
+
 RecordsetPtr Plow::LoadEquip() {
-    return query(QStringLiteral("SELECT EquipType,EquipName,Supplier,BuyDate,Cost,CurrentValue,") +
-                 QStringLiteral("Description,Serial,Model,Location,EquipID FROM tblEquip;"));
+    return query(QStringLiteral("SELECT ") + EquipColumns + QStringLiteral(" FROM tblEquip;"));
 }
 
 RecordsetPtr Plow::LoadVendors() {
-    return query(QStringLiteral("SELECT VendorID,Supplier,Add1,Add2,City,State,Zip,Country,") +
-                 QStringLiteral("Phone1,Contact,Email,WebURL,Notes FROM tblVendors;"));
+    return query(QStringLiteral("SELECT ") + VendorColumns + QStringLiteral(" FROM tblVendors;"));
 }
 
 RecordsetPtr Plow::LoadVendorNames() {
@@ -234,9 +244,25 @@ RecordsetPtr Plow::LoadVendorNames() {
 }
 
 RecordsetPtr Plow::LoadCrops() {
-    return query(QStringLiteral("SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,") +
-                 QStringLiteral("FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,") +
-                 QStringLiteral("Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;"));
+    return query(QStringLiteral("SELECT ") + CropColumns + QStringLiteral(" FROM tblCrops;"));
+}
+
+RecordsetPtr Plow::LoadCrop(const QString& strID) {
+    return query(QStringLiteral("SELECT ") + CropColumns +
+                     QStringLiteral(" FROM tblCrops WHERE CropID = ?;"),
+                 {strID});
+}
+
+RecordsetPtr Plow::LoadEquipment(const QString& strID) {
+    return query(QStringLiteral("SELECT ") + EquipColumns +
+                     QStringLiteral(" FROM tblEquip WHERE EquipID = ?;"),
+                 {strID});
+}
+
+RecordsetPtr Plow::LoadVendor(const QString& strID) {
+    return query(QStringLiteral("SELECT ") + VendorColumns +
+                     QStringLiteral(" FROM tblVendors WHERE VendorID = ?;"),
+                 {strID});
 }
 
 RecordsetPtr Plow::LoadConfig() {
@@ -311,15 +337,22 @@ RecordsetPtr Plow::FetchVendorID() {
 // ---------------------------------------------------------------- writes
 
 bool Plow::write(const QString& statement, const QVariantList& values, const QString& function,
-                 Report report, const QString& recordKey) {
+                 Report report, const QString& recordKey, const Expect* expect) {
     keyTaken_ = false;
     changed_ = 0;
+    changedMeanwhile_ = false;
     if (!conDataBase) {
         throw ConnectionError(
             {ErrorNumber::ConnectionUnusable, QStringLiteral("The connection cannot be used.")});
     }
     conDataBase->OpenAndBegin(true);
     try {
+        if (expect && expect->shown && !expect->shown->IsEOF() && !unchanged(*expect)) {
+            changedMeanwhile_ = true;
+            conDataBase->RollbackTrans();
+            conDataBase->Close();
+            return false;
+        }
         conDataBase->Execute(statement, values);
         changed_ = conDataBase->Changes();
         conDataBase->CommitTrans();
@@ -341,6 +374,26 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
         return false;
     }
     conDataBase->Close();
+    return true;
+}
+
+bool Plow::unchanged(const Expect& expect) {
+    // Read inside the write transaction, so nobody can change the record between this look
+    // and the update. A record gone meanwhile is left to the update, which then changes no
+    // row and says so.
+    const RecordsetPtr stored = conDataBase->Execute(
+        QStringLiteral("SELECT ") + expect.columns.join(QLatin1Char(',')) +
+            QStringLiteral(" FROM ") + expect.table + QStringLiteral(" WHERE ") + expect.keyColumn +
+            QStringLiteral(" = ?;"),
+        {expect.key});
+    if (!stored || stored->IsEOF()) {
+        return true;
+    }
+    for (const QString& column : expect.columns) {
+        if (stored->Fields(column) != expect.shown->Fields(column)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -401,8 +454,18 @@ bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
                  Report::Standard, QStringLiteral("tblCrops.CropID"));
 }
 
+namespace {
+QStringList columnNames(const QVector<Set>& columns) {
+    QStringList names;
+    for (const Set& c : columns) {
+        names << QLatin1String(c.column);
+    }
+    return names;
+}
+} // namespace
+
 bool Plow::UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
-                      const QDateTime& datDate) {
+                      const QDateTime& datDate, const Recordset* shown) {
     using T = CropText;
     using N = CropNumber;
     const QVector<Set> columns{
@@ -424,8 +487,11 @@ bool Plow::UpdateCrop(const QStringList& strText, const QVector<double>& sngValu
         {"Yield", number(sngValues, N::Yield)},
         {"PlantDate", StoredDate(datDate)},
     };
+    const Expect expect{QStringLiteral("tblCrops"), QStringLiteral("CropID"), text(strText, T::Key),
+                        columnNames(columns), shown};
     return write(updateStatement("tblCrops", columns, "CropID"),
-                 valuesOf(columns) << text(strText, T::Key), QStringLiteral("UpdateCrop"));
+                 valuesOf(columns) << text(strText, T::Key), QStringLiteral("UpdateCrop"),
+                 Report::Standard, QString(), &expect);
 }
 
 bool Plow::DeleteCrop(const QString& strID) {
@@ -456,7 +522,7 @@ bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngVa
 }
 
 bool Plow::UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
-                           const QDateTime& datDate) {
+                           const QDateTime& datDate, const Recordset* shown) {
     using T = EquipText;
     using N = EquipNumber;
     const QVector<Set> columns{
@@ -471,8 +537,11 @@ bool Plow::UpdateEquipment(const QStringList& strText, const QVector<double>& sn
         {"Model", stored(strText, T::Model)},
         {"Location", stored(strText, T::Location)},
     };
+    const Expect expect{QStringLiteral("tblEquip"), QStringLiteral("EquipID"),
+                        text(strText, T::Key), columnNames(columns), shown};
     return write(updateStatement("tblEquip", columns, "EquipID"),
-                 valuesOf(columns) << text(strText, T::Key), QStringLiteral("UpdateEquipment"));
+                 valuesOf(columns) << text(strText, T::Key), QStringLiteral("UpdateEquipment"),
+                 Report::Standard, QString(), &expect);
 }
 
 bool Plow::DeleteEquipment(const QString& strID) {
@@ -506,11 +575,13 @@ bool Plow::AddVendor(const QStringList& strText) {
                  QStringLiteral("tblVendors.VendorID"));
 }
 
-bool Plow::UpdateVendors(const QStringList& strText) {
+bool Plow::UpdateVendors(const QStringList& strText, const Recordset* shown) {
     const QVector<Set> columns = vendorColumns(strText);
+    const Expect expect{QStringLiteral("tblVendors"), QStringLiteral("VendorID"),
+                        text(strText, VendorText::Key), columnNames(columns), shown};
     return write(updateStatement("tblVendors", columns, "VendorID"),
                  valuesOf(columns) << text(strText, VendorText::Key),
-                 QStringLiteral("UpdateSuppliers"));
+                 QStringLiteral("UpdateSuppliers"), Report::Standard, QString(), &expect);
 }
 
 bool Plow::DeleteVendor(const QString& strID) {

@@ -63,8 +63,11 @@ class SOWERY_EXPORT Plow {
 
     bool AddCrop(const QStringList& strText, const QVector<double>& sngValues,
                  const QDateTime& datDate);
+    // An update given `shown` (the record as the window showed it, from LoadCrop and the
+    // like) writes only while the stored record still holds those values; otherwise it
+    // writes nothing, shows nothing, returns false and sets ChangedMeanwhile().
     bool UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
-                    const QDateTime& datDate);
+                    const QDateTime& datDate, const Recordset* shown = nullptr);
     bool DeleteCrop(const QString& strID);
     bool DeleteEquipment(const QString& strID);
     bool DeleteVendor(const QString& strID);
@@ -73,6 +76,11 @@ class SOWERY_EXPORT Plow {
     RecordsetPtr LoadVendorNames();
     RecordsetPtr LoadCrops();
     RecordsetPtr LoadConfig();
+    // One record by its key, with the columns of LoadCrops, LoadEquip and LoadVendors: no
+    // rows when there is none, null when it cannot be read.
+    RecordsetPtr LoadCrop(const QString& strID);
+    RecordsetPtr LoadEquipment(const QString& strID);
+    RecordsetPtr LoadVendor(const QString& strID);
     bool AddConfig(const QStringList& strText);
     bool UpdateConfig(const QStringList& strText);
     RecordsetPtr RefreshFiles(int bytType, const QString& strID = QString());
@@ -82,11 +90,11 @@ class SOWERY_EXPORT Plow {
     RecordsetPtr CountEquip();
     RecordsetPtr CountCrops();
     bool AddVendor(const QStringList& strText);
-    bool UpdateVendors(const QStringList& strText);
+    bool UpdateVendors(const QStringList& strText, const Recordset* shown = nullptr);
     bool AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
                       const QDateTime& datDate);
     bool UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
-                         const QDateTime& datDate);
+                         const QDateTime& datDate, const Recordset* shown = nullptr);
     RecordsetPtr FetchEquipID();
     RecordsetPtr FetchCropID();
     RecordsetPtr FetchVendorID();
@@ -100,6 +108,9 @@ class SOWERY_EXPORT Plow {
     // Rows the last successful write changed: 0 after an update of a record that is no
     // longer there (deleted meanwhile, perhaps from another computer).
     qint64 Changed() const { return changed_; }
+    // True when the last update wrote nothing because its record no longer held the values
+    // shown (another window or computer changed it since it was read).
+    bool ChangedMeanwhile() const { return changedMeanwhile_; }
 
     // The value a text takes in the database: what a quoted literal built with Clean
     // would have stored (no NULs, no outer blanks, apostrophes single), with each half of
@@ -110,11 +121,24 @@ class SOWERY_EXPORT Plow {
 
   private:
     enum class Report { Standard, Profile };
-    RecordsetPtr query(const QString& statement);
+    RecordsetPtr query(const QString& statement, const QVariantList& values = {});
+    // What must still hold before an update writes: the record of `key` in `table` has
+    // the values of `shown` in `columns`.
+    struct Expect {
+        QString table;
+        QString keyColumn;
+        QVariant key;
+        QStringList columns;
+        const Recordset* shown;
+    };
     RecordsetPtr fetchHighest(const QString& statement, const QString& function);
     // `recordKey` ("table.column") names the key whose being taken is no error to report.
     bool write(const QString& statement, const QVariantList& values, const QString& function,
-               Report report = Report::Standard, const QString& recordKey = QString());
+               Report report = Report::Standard, const QString& recordKey = QString(),
+               const Expect* expect = nullptr);
+    // Whether the record still holds what `expect` says was shown; needs an open write
+    // transaction.
+    bool unchanged(const Expect& expect);
     bool remove(const QString& statement, const QString& id, const QString& question,
                 const QString& function);
     void reportError(const EngineError& error, const QString& function);
@@ -122,6 +146,7 @@ class SOWERY_EXPORT Plow {
 
     bool keyTaken_ = false;
     qint64 changed_ = 0;
+    bool changedMeanwhile_ = false;
 };
 
 } // namespace sowery

@@ -58,6 +58,7 @@ frmUpdateCrop::frmUpdateCrop(QWidget* parent) : CropForm(true, parent) {
         columns << c.column;
     }
     UseRecordList(list, columns, [] { return SharedPlow().LoadCrops(); });
+    UseRecordReader([](const QString& id) { return SharedPlow().LoadCrop(id); });
     for (int i = 0; i < columns.size(); ++i) {
         list->header()->resizeSection(i, Columns[i].width);
     }
@@ -81,8 +82,9 @@ void frmUpdateCrop::Update() {
     TrimTextControls(this);
     Record record = TakeFields<sowery::CropText, sowery::CropNumber>();
     record.strText[sowery::SlotOf(sowery::CropText::Key)] = lblID()->text();
-    const bool updated = Updated(
-        [&] { return SharedPlow().UpdateCrop(record.strText, record.sngValues, record.datDate); });
+    const bool updated = Updated([&] {
+        return SharedPlow().UpdateCrop(record.strText, record.sngValues, record.datDate, Shown());
+    });
     Finish(updated, {QStringLiteral("Crop record was not updated! "),
                      QStringLiteral("Crop record updated! "),
                      QStringLiteral("Do you want to update another crop record? ")});

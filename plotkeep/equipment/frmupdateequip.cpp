@@ -51,6 +51,7 @@ frmUpdateEquip::frmUpdateEquip(QWidget* parent) : EquipForm(true, parent) {
         columns << c.column;
     }
     UseRecordList(list, columns, [] { return SharedPlow().LoadEquip(); });
+    UseRecordReader([](const QString& id) { return SharedPlow().LoadEquipment(id); });
     for (int i = 0; i < columns.size(); ++i) {
         list->header()->resizeSection(i, Columns[i].width);
     }
@@ -74,7 +75,8 @@ void frmUpdateEquip::Update() {
     Record record = TakeFields<sowery::EquipText, sowery::EquipNumber>();
     record.strText[sowery::SlotOf(sowery::EquipText::Key)] = lblID()->text();
     const bool updated = Updated([&] {
-        return SharedPlow().UpdateEquipment(record.strText, record.sngValues, record.datDate);
+        return SharedPlow().UpdateEquipment(record.strText, record.sngValues, record.datDate,
+                                            Shown());
     });
     Finish(updated, {QStringLiteral("Equipment record was not updated! "),
                      QStringLiteral("Equipment record updated! "),

@@ -26,6 +26,16 @@ QStringList columnsOf(const Layout& layout) {
 // without a yield (none, 0 or less) make one line per crop and season, so no cost is lost.
 // Written for SQLite and PostgreSQL alike: no engine's own functions, dates read as ISO
 // text, and no reliance on where an engine sorts its nulls.
+// Each planting's amount in whole cents, rounded half away from zero, as the crop cost
+// report prints it: both reports then add the same cents and agree on every total, even for
+// amounts stored with fractions of a cent. (A float cast to NUMERIC rounds alike on both
+// engines; a float's own ROUND does not on PostgreSQL.)
+#define CENTS(column) "ROUND(CAST(coalesce(" column ", 0) * 100 AS NUMERIC))"
+#define SEED CENTS("SeedCost")
+#define CHEM CENTS("ChemCost")
+#define FERT CENTS("FertCost")
+#define LABOR CENTS("Labor")
+#define MISC CENTS("Misc")
 const QString CostPerYieldCommand = QStringLiteral(
     "SELECT trim(coalesce(n.CropName, '')) AS CropName, g.Season, "
     "CASE WHEN g.UnitKey IS NULL THEN 'no yield recorded' "
@@ -35,11 +45,10 @@ const QString CostPerYieldCommand = QStringLiteral(
     "FROM (SELECT lower(trim(coalesce(CropName, ''))) AS CropKey, "
     "substr(CAST(PlantDate AS TEXT), 1, 4) AS Season, "
     "CASE WHEN Yield > 0 THEN lower(trim(coalesce(YieldUnit, ''))) END AS UnitKey, "
-    "COUNT(*) AS Plantings, SUM(coalesce(SeedCost, 0)) AS SeedCost, "
-    "SUM(coalesce(ChemCost, 0)) AS ChemCost, SUM(coalesce(FertCost, 0)) AS FertCost, "
-    "SUM(coalesce(Labor, 0)) AS Labor, SUM(coalesce(Misc, 0)) AS Misc, "
-    "SUM(coalesce(SeedCost, 0) + coalesce(ChemCost, 0) + coalesce(FertCost, 0) + "
-    "coalesce(Labor, 0) + coalesce(Misc, 0)) AS AllCosts, "
+    "COUNT(*) AS Plantings, SUM(" SEED ") / 100.0 AS SeedCost, "
+    "SUM(" CHEM ") / 100.0 AS ChemCost, SUM(" FERT ") / 100.0 AS FertCost, "
+    "SUM(" LABOR ") / 100.0 AS Labor, SUM(" MISC ") / 100.0 AS Misc, "
+    "SUM(" SEED " + " CHEM " + " FERT " + " LABOR " + " MISC ") / 100.0 AS AllCosts, "
     "SUM(CASE WHEN Yield > 0 THEN Yield END) AS TotalYield "
     "FROM tblCrops "
     "GROUP BY lower(trim(coalesce(CropName, ''))), substr(CAST(PlantDate AS TEXT), 1, 4), "
@@ -55,6 +64,12 @@ const QString CostPerYieldCommand = QStringLiteral(
     "LEFT JOIN tblCrops u ON u.ID = fu.FirstID "
     "ORDER BY g.CropKey, CASE WHEN g.Season IS NULL THEN 1 ELSE 0 END, g.Season, "
     "CASE WHEN g.UnitKey IS NULL THEN 1 ELSE 0 END, g.UnitKey");
+#undef CENTS
+#undef SEED
+#undef CHEM
+#undef FERT
+#undef LABOR
+#undef MISC
 } // namespace
 
 DataReport::DataReport(QString connectionString)

@@ -337,7 +337,10 @@ RecordForm::Record RecordForm::TakeFields(int texts, int numbers) const {
                                                                  : text;
         }
         if (f.number >= 0 && f.number < numbers) {
-            record.sngValues[f.number] = NumberValue(text);
+            // An amount left as it was filled keeps its stored value, cents and all.
+            const auto exact = exact_.constFind(f.name);
+            record.sngValues[f.number] =
+                exact != exact_.cend() && exact->first == text ? exact->second : NumberValue(text);
         }
     }
     return record;

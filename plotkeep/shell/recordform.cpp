@@ -110,6 +110,8 @@ void RecordForm::ClearControls() {
 
 void RecordForm::Clear() {
     ClearControls();
+    shown_.reset();
+    exact_.clear();
     if (lblID_) {
         lblID_->clear();
     }

@@ -5,6 +5,7 @@
 #include "shell/textbox.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLabel>
 #include <QVector>
 #include <QWidget>
@@ -23,6 +24,11 @@ class QRadioButton;
 // Added to an update's failure message when its record was deleted meanwhile.
 inline constexpr const char* RecordGoneText =
     "The record was deleted meanwhile, perhaps on another computer; nothing was changed.";
+// Added to an update's failure message when its record was changed meanwhile.
+inline constexpr const char* RecordChangedText =
+    "Someone changed this record on another computer after you took it from the list, so "
+    "nothing was saved. The list now shows the record as it is stored, and your entries "
+    "are still in the fields: press Update again to save them over it.";
 
 // What every record window shares: frame, busy pointer, Enter-key chain, selection step,
 // field checks, supplier list, record list, column sort, Clear, eXit, the hidden key of
@@ -168,6 +174,13 @@ class RecordForm : public QWidget {
     void UseRecordList(ListView* list, const QVector<ListColumn>& columns,
                        const std::function<sowery::RecordsetPtr()>& load,
                        const QString& unreadable = QString());
+    // Reads one record by its key, so that a row taken fills the fields from the record
+    // as stored rather than from the list's formatted text, and an update can tell whether
+    // someone changed the record since.
+    void UseRecordReader(const std::function<sowery::RecordsetPtr(const QString&)>& read);
+    // The record as the fields were filled from it, for the update's check; null when
+    // the row was taken from the list's text alone.
+    const sowery::Recordset* Shown() const { return shown_.get(); }
     // The grid of one window column: captions left of their fields.
     QGridLayout* Panel(int panel);
     // Lays the window out: heading, the record list, the given columns side by side,
@@ -237,6 +250,13 @@ class RecordForm : public QWidget {
   private:
     QWidget* CreateField(const Field& field);
     void TakeRow();
+    // Fills the fields from a record's values; false when it has none.
+    bool TakeRecord(const sowery::Recordset& record);
+    // Fills the fields from the list row's text, when the record cannot be read.
+    void TakeListText(int row);
+    // After an update refused because the record changed: the list row shows the record
+    // as stored, and a second Update is checked against that.
+    void ShowStored();
     QWidget* FirstField() const;
 
     QVector<EnterLink> chain_;
@@ -247,7 +267,13 @@ class RecordForm : public QWidget {
     std::function<sowery::RecordsetPtr()> load_;
     QString unreadable_;
     QLabel* lblID_ = nullptr;
-    bool gone_ = false; // the last update found its record deleted
+    bool gone_ = false;    // the last update found its record deleted
+    bool changed_ = false; // the last update found its record changed by someone else
+    std::function<sowery::RecordsetPtr(const QString&)> read_;
+    sowery::RecordsetPtr shown_;
+    // For each number field filled from a record: the text put in it and the exact value,
+    // so that an amount the user did not touch is written back as stored, not as shown.
+    QHash<QString, QPair<QString, double>> exact_;
 };
 
 class ListFormat;

@@ -145,48 +145,133 @@ void RecordForm::FillList() {
     }
 }
 
+void RecordForm::UseRecordReader(const std::function<sowery::RecordsetPtr(const QString&)>& read) {
+    read_ = read;
+}
+
 void RecordForm::TakeRow() {
     const int row = list_->SelectedRow();
     if (row >= 0) {
         Busy(true);
         lblID_->setText(list_->Key(row));
-        for (const Field& f : fields_) {
-            if (f.column < 0) {
-                continue;
-            }
-            const QString text = list_->Text(row, f.column);
-            QWidget* widget = Control(f.name);
-            switch (f.kind) {
-            case Kind::Text:
-                static_cast<QLineEdit*>(widget)->setText(text);
-                break;
-            case Kind::Number:
-                static_cast<QLineEdit*>(widget)->setText(
-                    columns_.value(f.column).show == Show::Currency ? AsCurrency(text) : text);
-                break;
-            case Kind::Notes:
-                static_cast<NotesBox*>(widget)->setPlainText(text);
-                break;
-            case Kind::Combo:
-                static_cast<QComboBox*>(widget)->setEditText(text);
-                break;
-            case Kind::Date: {
-                const QDate date = ParseShortDate(text);
-                if (date.isValid()) {
-                    static_cast<QDateEdit*>(widget)->setDate(date);
-                }
-                break;
-            }
-            case Kind::Option:
-                if (text == f.caption) {
-                    static_cast<QRadioButton*>(widget)->setChecked(true);
-                }
-                break;
-            }
+        shown_.reset();
+        exact_.clear();
+        sowery::RecordsetPtr record = read_ ? read_(list_->Key(row)) : nullptr;
+        if (record && TakeRecord(*record)) {
+            shown_ = std::move(record);
+        } else {
+            TakeListText(row);
         }
         Busy(false);
     }
     FocusAndSelect(FirstField());
+}
+
+bool RecordForm::TakeRecord(const sowery::Recordset& record) {
+    if (record.IsEOF()) {
+        return false;
+    }
+    const ListFormat format;
+    for (const Field& f : fields_) {
+        if (f.column < 0 || f.column >= columns_.size()) {
+            continue;
+        }
+        const ListColumn& column = columns_[f.column];
+        const QVariant value = record.Fields(column.field);
+        QWidget* widget = Control(f.name);
+        switch (f.kind) {
+        case Kind::Text:
+            static_cast<QLineEdit*>(widget)->setText(value.toString());
+            break;
+        case Kind::Number: {
+            const QString text = ShowValue(value, column.show, format);
+            static_cast<QLineEdit*>(widget)->setText(text);
+            if (!value.isNull()) {
+                exact_.insert(f.name, {text, value.toDouble()});
+            }
+            break;
+        }
+        case Kind::Notes:
+            static_cast<NotesBox*>(widget)->setPlainText(value.toString());
+            break;
+        case Kind::Combo:
+            static_cast<QComboBox*>(widget)->setEditText(value.toString());
+            break;
+        case Kind::Date: {
+            // The date itself, never its regional text read back.
+            const QDate date =
+                value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+            if (date.isValid()) {
+                static_cast<QDateEdit*>(widget)->setDate(date);
+            }
+            break;
+        }
+        case Kind::Option:
+            if (value.toString() == f.caption) {
+                static_cast<QRadioButton*>(widget)->setChecked(true);
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+void RecordForm::TakeListText(int row) {
+    for (const Field& f : fields_) {
+        if (f.column < 0) {
+            continue;
+        }
+        const QString text = list_->Text(row, f.column);
+        QWidget* widget = Control(f.name);
+        switch (f.kind) {
+        case Kind::Text:
+            static_cast<QLineEdit*>(widget)->setText(text);
+            break;
+        case Kind::Number:
+            static_cast<QLineEdit*>(widget)->setText(
+                columns_.value(f.column).show == Show::Currency ? AsCurrency(text) : text);
+            break;
+        case Kind::Notes:
+            static_cast<NotesBox*>(widget)->setPlainText(text);
+            break;
+        case Kind::Combo:
+            static_cast<QComboBox*>(widget)->setEditText(text);
+            break;
+        case Kind::Date: {
+            const QDate date = ParseShortDate(text);
+            if (date.isValid()) {
+                static_cast<QDateEdit*>(widget)->setDate(date);
+            }
+            break;
+        }
+        case Kind::Option:
+            if (text == f.caption) {
+                static_cast<QRadioButton*>(widget)->setChecked(true);
+            }
+            break;
+        }
+    }
+}
+
+void RecordForm::ShowStored() {
+    const QString key = lblID_ ? lblID_->text() : QString();
+    sowery::RecordsetPtr record = read_ && !key.isEmpty() ? read_(key) : nullptr;
+    if (!record || record->IsEOF()) {
+        return;
+    }
+    const ListFormat format;
+    for (int row = 0; row < list_->Count(); ++row) {
+        if (list_->Key(row) != key) {
+            continue;
+        }
+        for (int c = 1; c < columns_.size(); ++c) {
+            list_->SetText(row, c,
+                           ShowValue(record->Fields(columns_[c].field), columns_[c].show, format));
+        }
+        break;
+    }
+    // The typing stays; only what it is checked against moves on.
+    shown_ = std::move(record);
 }
 
 bool RecordForm::HasSelection() {

@@ -35,7 +35,9 @@ bool RecordForm::Written(const std::function<bool()>& write) {
 
 bool RecordForm::Updated(const std::function<bool()>& update) {
     gone_ = false;
+    changed_ = false;
     if (!Written(update)) {
+        changed_ = SharedPlow().ChangedMeanwhile();
         return false;
     }
     gone_ = SharedPlow().Changed() == 0;
@@ -89,6 +91,12 @@ void RecordForm::Finish(bool written, const Outcome& texts) {
         ShowFailure(texts.failed + QStringLiteral("\r\n\r\n") + QLatin1String(RecordGoneText));
         Clear();
         FillList();
+        return;
+    }
+    if (!written && changed_) {
+        changed_ = false;
+        ShowFailure(texts.failed + QStringLiteral("\r\n\r\n") + QLatin1String(RecordChangedText));
+        ShowStored();
         return;
     }
     if (!written) {

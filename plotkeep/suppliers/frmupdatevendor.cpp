@@ -49,8 +49,9 @@ frmUpdateVendor::frmUpdateVendor(QWidget* parent) : VendorForm(true, parent) {
     // list that cannot be read at all is reported.
     UseRecordList(
         list, columns, [] { return SharedPlow().LoadVendors(); },
-        QStringLiteral("3709  -  The supplier records could not be read from the "
-                       "database."));
+        QString::number(sowery::ErrorNumber::ConnectionUnusable) +
+            QStringLiteral("  -  The supplier records could not be read from the database."));
+    UseRecordReader([](const QString& id) { return SharedPlow().LoadVendor(id); });
     for (int i = 0; i < columns.size(); ++i) {
         list->header()->resizeSection(i, Columns[i].width);
     }
@@ -70,7 +71,8 @@ void frmUpdateVendor::Update() {
     }
     Record record = TakeFields(sowery::SlotCount<sowery::VendorText>(), 0);
     record.strText[sowery::SlotOf(sowery::VendorText::Key)] = lblID()->text();
-    const bool updated = Updated([&] { return SharedPlow().UpdateVendors(record.strText); });
+    const bool updated =
+        Updated([&] { return SharedPlow().UpdateVendors(record.strText, Shown()); });
     Finish(updated, {QStringLiteral("Supplier record was not Updated! "),
                      QStringLiteral("Supplier record updated! "),
                      QStringLiteral("Do you want to update another supplier record? ")});

@@ -94,6 +94,9 @@ class TestCrops : public QObject {
     void updateKeepsAmountsAndDatesExactly_data();
     void updateKeepsAmountsAndDatesExactly();
     void updateTemperatureScaleFromList();
+    void updateLeavesUntouchedValuesAsStored_data();
+    void updateLeavesUntouchedValuesAsStored();
+    void updateOverAChangeMadeElsewhere();
     void updateChecksBeforeTrimming();
     void updateYieldCheckAndYesRefills();
     void endToEnd();
@@ -421,6 +424,73 @@ void TestCrops::updateKeepsAmountsAndDatesExactly() {
     after[16] = before[16];
     QCOMPARE(after, before);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestCrops::updateLeavesUntouchedValuesAsStored_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en_US") << "en_US";
+    QTest::newRow("de_DE") << "de_DE";
+    // Locales whose own short date does not read back as the same day.
+    QTest::newRow("Chakma") << "ccp_BD";
+    QTest::newRow("Fulah in Adlam script") << "ff_Adlm_GN";
+}
+
+// Only the notes are edited: every other value, fractions of a cent and the date included,
+// is written back exactly as it is stored, whatever the list shows.
+void TestCrops::updateLeavesUntouchedValuesAsStored() {
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    // Back to the other tests' locale however this one ends.
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    CropFixture f;
+    f.addCrop("C-1",
+              {"Corn", "SN", 2.5, "Pounds", 10.125, 0.005, 1.0 / 3, 7, 1234567.891, "2024-04-15"});
+    QVariantList before = storedCrop(f.folder, "C-1");
+    frmUpdateCrop* w = f.openUpdate();
+    takeRow(w->lvCrop(), 0);
+    QCOMPARE(w->datBox()->date(), QDate(2024, 4, 15));
+    clearAndType(w->Notes(), "only this");
+    f.tk.answer(Answer::No);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
+    QCOMPARE(f.tk.takeShown().size(), 1);
+    QVariantList after = storedCrop(f.folder, "C-1");
+    QCOMPARE(after[14], QVariant("only this"));
+    after[14] = before[14];
+    after[15] = before[15]; // an empty yield is stored as 0, its unit as empty text
+    after[16] = before[16];
+    QCOMPARE(after, before);
+}
+
+// Another computer records the yield while this window shows the crop: the update is
+// refused in one box, nothing is overwritten, the list shows what is stored and the typing
+// stays; a second Update then writes it on purpose.
+void TestCrops::updateOverAChangeMadeElsewhere() {
+    CropFixture f;
+    f.addCrop("C-5");
+    frmUpdateCrop* w = f.openUpdate();
+    takeRow(w->lvCrop(), 0);
+    f.folder.exec("UPDATE tblCrops SET Yield = 80, YieldUnit = 'Bushels' WHERE CropID = 'C-5'");
+    clearAndType(w->Notes(), "fixed note");
+    f.tk.answer(Answer::Ok);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
+    auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Crop record was not updated! \r\n\r\n") +
+                                QLatin1String(RecordChangedText));
+    QVariantList stored = storedCrop(f.folder, "C-5");
+    QCOMPARE(stored[14], QVariant("note"));
+    QCOMPARE(stored[15].toDouble(), 80.0);
+    QCOMPARE(w->lvCrop()->Text(0, 16), QStringLiteral("80"));
+    QCOMPARE(w->lvCrop()->Text(0, 17), QStringLiteral("Bushels"));
+    QCOMPARE(w->Notes()->toPlainText(), QStringLiteral("fixed note"));
+    QCOMPARE(w->lblID()->text(), QStringLiteral("C-5"));
+    f.tk.answer(Answer::No);
+    QTest::mouseClick(w->cmdUpdate(), Qt::LeftButton);
+    boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith(QStringLiteral("Crop record updated! ")));
+    QCOMPARE(storedCrop(f.folder, "C-5")[14], QVariant("fixed note"));
 }
 
 void TestCrops::updateTemperatureScaleFromList() {

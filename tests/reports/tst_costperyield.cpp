@@ -116,6 +116,8 @@ class TestCostPerYield : public QObject {
     void grouping();
     void totalsEqualTheCropCostReport_data();
     void totalsEqualTheCropCostReport();
+    void fractionsOfACentGiveOneTotal_data();
+    void fractionsOfACentGiveOneTotal();
     void pageHeaderGridAndFooter();
     void guardAndMenu();
     void cropsWithoutAnyYield();
@@ -205,6 +207,43 @@ void TestCostPerYield::grouping() {
 
 // The same plantings in both reports: every total of the cost columns is the same, and
 // the counts of plantings add up to the crop cost report's rows.
+// Amounts stored with fractions of a cent: both reports round each planting's amount to
+// the cent as printed and add those, so they agree (two plantings of $10.125 make $20.26 in
+// both, where grouping first once gave $20.25 in one of them).
+void TestCostPerYield::fractionsOfACentGiveOneTotal_data() {
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("plantings");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("SQLite, 2 x 10.125") << false << 10.125 << 2 << "$20.26";
+    QTest::newRow("SQLite, 3 x 0.005") << false << 0.005 << 3 << "$0.03";
+    QTest::newRow("SQLite, 2 x -1.125") << false << -1.125 << 2 << "($2.26)";
+    QTest::newRow("PostgreSQL, 2 x 10.125") << true << 10.125 << 2 << "$20.26";
+    QTest::newRow("PostgreSQL, 3 x 0.005") << true << 0.005 << 3 << "$0.03";
+    QTest::newRow("PostgreSQL, 2 x -1.125") << true << -1.125 << 2 << "($2.26)";
+}
+
+void TestCostPerYield::fractionsOfACentGiveOneTotal() {
+    QFETCH(bool, server);
+    QFETCH(double, amount);
+    QFETCH(int, plantings);
+    QFETCH(QString, expected);
+    if (!useEngine(server)) {
+        QSKIP("TILLORA_TEST_PG is not set: no PostgreSQL server to test against "
+              "(scripts/test.sh starts one)");
+    }
+    Fixture f;
+    for (int i = 0; i < plantings; ++i) {
+        f.plant(planting("Corn", "2025-05-01", amount, 10.0, "Bushels"));
+    }
+    auto* cost = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
+    QVERIFY(cost);
+    ReportPreview* p = f.open();
+    QVERIFY(p);
+    QCOMPARE(total(pageOf(*cost, cost->Pages() - 1), QStringLiteral("Total Seed")), expected);
+    QCOMPARE(total(pageOf(*p, p->Pages() - 1), QStringLiteral("Total Seed")), expected);
+}
+
 void TestCostPerYield::totalsEqualTheCropCostReport_data() {
     QTest::addColumn<bool>("server");
     QTest::newRow("SQLite") << false;

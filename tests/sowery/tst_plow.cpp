@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <functional>
+
 using sowery::Answer;
 using sowery::Plow;
 
@@ -120,6 +122,8 @@ class TestPlow : public QObject {
     void otherConstraintFailureStillReports();
 
     void updateOfUnknownKeySucceedsAndChangesNothing();
+    void updateWritesOnlyOverWhatWasShown_data();
+    void updateWritesOnlyOverWhatWasShown();
     void deleteAsksBeforeCommit_data();
     void deleteAsksBeforeCommit();
 
@@ -546,6 +550,89 @@ void TestPlow::updateOfUnknownKeySucceedsAndChangesNothing() {
     texts[8] = "C-1";
     QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
     QCOMPARE(plow.Changed(), 1);
+}
+
+void TestPlow::updateWritesOnlyOverWhatWasShown_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("crop") << "crop";
+    QTest::newRow("equipment") << "equipment";
+    QTest::newRow("supplier") << "supplier";
+}
+
+// Two people, two connections: the second update of a record, made over what its window
+// showed before the first was saved, writes nothing and says so; read afresh, it writes.
+void TestPlow::updateWritesOnlyOverWhatWasShown() {
+    QFETCH(QString, kind);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow mine;
+    Plow theirs;
+    QStringList texts;
+    QVector<double> numbers;
+    std::function<sowery::RecordsetPtr(Plow&)> load;
+    std::function<bool(Plow&, const sowery::Recordset*)> update;
+    QString check; // what the other person changed, read back
+    if (kind == "crop") {
+        QVERIFY(mine.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+        texts = cropTexts("", "Corn");
+        texts[8] = "C-1";
+        numbers = cropNumbers();
+        load = [](Plow& p) { return p.LoadCrop("C-1"); };
+        update = [&](Plow& p, const sowery::Recordset* shown) {
+            return p.UpdateCrop(texts, numbers, day(2026, 1, 1), shown);
+        };
+        check = "SELECT Notes || '/' || Yield FROM tblCrops";
+    } else if (kind == "equipment") {
+        texts = QStringList{"Tractor", "Big Red", "Acme", "d", "s", "m", "barn", "E-1"};
+        numbers = {100, 50};
+        QVERIFY(mine.AddEquipment(texts, numbers, day(2026, 1, 1)));
+        load = [](Plow& p) { return p.LoadEquipment("E-1"); };
+        update = [&](Plow& p, const sowery::Recordset* shown) {
+            return p.UpdateEquipment(texts, numbers, day(2026, 1, 1), shown);
+        };
+        check = "SELECT Location || '/' || CurrentValue FROM tblEquip";
+    } else {
+        texts = QStringList(12, "x") + QStringList{"S-1"};
+        QVERIFY(mine.AddVendor(texts));
+        load = [](Plow& p) { return p.LoadVendor("S-1"); };
+        update = [&](Plow& p, const sowery::Recordset* shown) {
+            return p.UpdateVendors(texts, shown);
+        };
+        check = "SELECT Notes || '/' || Email FROM tblVendors";
+    }
+    const sowery::RecordsetPtr shown = load(mine);
+    QVERIFY(shown && shown->RecordCount() == 1);
+    // The other person saves first, changing one column only.
+    if (kind == "crop") {
+        numbers[7] = 42; // a yield
+    } else if (kind == "equipment") {
+        numbers[1] = 42;
+    } else {
+        texts[9] = "42";
+    }
+    QVERIFY(update(theirs, load(theirs).get()));
+    QVERIFY(!theirs.ChangedMeanwhile());
+    const QString theirsStored = folder.scalar(check).toString();
+    // Mine, over what my window showed: refused, silently (the window tells the user).
+    if (kind == "crop") {
+        numbers[7] = 0;
+        texts[6] = "mine";
+    } else if (kind == "equipment") {
+        numbers[1] = 50;
+        texts[6] = "mine";
+    } else {
+        texts[9] = "x";
+        texts[11] = "mine";
+    }
+    QVERIFY(!update(mine, shown.get()));
+    QVERIFY(mine.ChangedMeanwhile());
+    QVERIFY(prompt.shown().isEmpty());
+    QCOMPARE(folder.scalar(check).toString(), theirsStored);
+    // Read afresh (what the window shows after the refusal), it writes mine on purpose.
+    QVERIFY(update(mine, load(mine).get()));
+    QVERIFY(!mine.ChangedMeanwhile());
+    QCOMPARE(mine.Changed(), 1);
+    QVERIFY(folder.scalar(check).toString().startsWith("mine/"));
 }
 
 void TestPlow::deleteAsksBeforeCommit_data() {
