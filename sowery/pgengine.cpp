@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -374,6 +373,21 @@ PgEngine::~PgEngine() {
     Close();
 }
 
+QString PgEngine::ConnectionSetting(const char* keyword) const {
+    if (!conn_) {
+        return {};
+    }
+    PQconninfoOption* const options = PQconninfo(conn_);
+    QString value;
+    for (const PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val) {
+            value = QString::fromUtf8(o->val);
+        }
+    }
+    PQconninfoFree(options);
+    return value;
+}
+
 bool PgEngine::IsOpen() const {
     return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK;
 }
@@ -399,10 +413,18 @@ void PgEngine::Open(const QString& dataSource) {
     }
     const QByteArray source = dataSource.toUtf8();
     // The data source's own settings win over the defaults before it; the encoding after
-    // it is the one every text is converted with.
-    const char* const keywords[] = {"connect_timeout", "fallback_application_name", "dbname",
-                                    "client_encoding", nullptr};
-    const char* const settings[] = {"10", "tillora", source.constData(), "UTF8", nullptr};
+    // it is the one every text is converted with. A server or network that goes silent
+    // (a firewall dropping an idle session, a cable pulled) is noticed within seconds:
+    // an idle session is probed after 5 s, every 2 s, and given up after 3 unanswered
+    // probes; data the server does not acknowledge within 10 s ends the session too.
+    // Either way the operation then fails as with a server that cannot be reached.
+    const char* const keywords[] = {"connect_timeout",           "keepalives",
+                                    "keepalives_idle",           "keepalives_interval",
+                                    "keepalives_count",          "tcp_user_timeout",
+                                    "fallback_application_name", "dbname",
+                                    "client_encoding",           nullptr};
+    const char* const settings[] = {
+        "10", "1", "5", "2", "3", "10000", "tillora", source.constData(), "UTF8", nullptr};
     ::pg_conn* conn = PQconnectdbParams(keywords, settings, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         const EngineError error{ErrorNumber("08001"), oneLine(PQerrorMessage(conn))};
@@ -414,16 +436,19 @@ void PgEngine::Open(const QString& dataSource) {
     dataSource_ = dataSource;
 }
 
-void PgEngine::exec(const char* statement) {
+bool PgEngine::exec(const char* statement) {
     if (!IsOpen()) {
         throw StatementError(NotOpen);
     }
     const Result result(PQexec(conn_, statement), PQclear);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const EngineError error = resultError(conn_, result.get(), QString());
         Rollback();
         throw StatementError(error);
     }
+    return status == PGRES_TUPLES_OK && PQntuples(result.get()) > 0 &&
+           PQgetvalue(result.get(), 0, 0)[0] == 't';
 }
 
 void PgEngine::Begin(bool forWriting) {
@@ -432,44 +457,59 @@ void PgEngine::Begin(bool forWriting) {
     if (busyTimeoutMs_ > 0) {
         begin += "; SET LOCAL lock_timeout = " + QByteArray::number(busyTimeoutMs_);
     }
-    const bool lockTables = forWriting && mode_ == Mode::ProgramTables;
-    if (lockTables) {
+    const bool writer = forWriting && mode_ == Mode::ProgramTables;
+    const QByteArray turn = QByteArray::number(WriterLock);
+    if (writer) {
+        // The tables are taken as the writes will take them, a mode that VACUUM, ANALYZE
+        // and autovacuum do not conflict with, so that a table another program holds
+        // fails here, before anything was done, rather than at the statement. Then the
+        // program's writers take turns by an advisory lock of their own, which
+        // maintenance never takes.
         begin += "; LOCK TABLE " + TableNames().join(QStringLiteral(", ")).toUtf8() +
-                 " IN SHARE ROW EXCLUSIVE MODE NOWAIT";
+                 " IN ROW EXCLUSIVE MODE; SELECT pg_try_advisory_xact_lock(" + turn + ")";
     }
-    // While another writer holds the tables, try again after pauses that grow, as the
-    // embedded engine waits for its file, rather than queueing behind it: two copies
-    // saving in step (highest ID, then insert) would otherwise stay in step, and the one
-    // that lost a key to the other would lose the next one too.
+    bool had = false;
+    try {
+        had = exec(begin.constData());
+    } catch (const StatementError&) {
+        // A session the server ended since the last operation (a restart, an
+        // administrator) fails only here, where nothing has been done yet: connect again
+        // once, as a fresh Open would.
+        if (!conn_ || PQstatus(conn_) != CONNECTION_BAD) {
+            throw;
+        }
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            throw StatementError({ErrorNumber("08001"), oneLine(PQerrorMessage(conn_))});
+        }
+        had = exec(begin.constData());
+    }
+    if (!writer || had) {
+        return;
+    }
+    // Another writer has the turn. Two copies saving in step (highest ID, then the
+    // insert) would stay in step if each queued at once, and the one that lost a key to
+    // the other would lose the next one too: first try again after short pauses that
+    // grow, as the embedded engine waits for its file; then queue, so that however many
+    // write at once, none waits past the busy timeout for its turn.
     static constexpr int PausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    constexpr int LastPause = static_cast<int>(std::size(PausesMs)) - 1;
+    const QByteArray retry = "SELECT pg_try_advisory_xact_lock(" + turn + ")";
     QElapsedTimer waited;
     waited.start();
-    bool reconnected = false;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            exec(begin.constData());
+    for (const int pause : PausesMs) {
+        const qint64 left = busyTimeoutMs_ / 2 - waited.elapsed();
+        if (left <= 0) {
+            break;
+        }
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pause, left)));
+        if (exec(retry.constData())) {
             return;
-        } catch (const StatementError& e) {
-            // A session the server ended since the last operation (a restart, an
-            // administrator) fails only here, where nothing has been done yet: connect
-            // again once, as a fresh Open would.
-            if (conn_ && PQstatus(conn_) == CONNECTION_BAD && !reconnected) {
-                reconnected = true;
-                PQreset(conn_);
-                if (PQstatus(conn_) != CONNECTION_OK) {
-                    throw StatementError({ErrorNumber("08001"), oneLine(PQerrorMessage(conn_))});
-                }
-                continue;
-            }
-            const qint64 left = busyTimeoutMs_ - waited.elapsed();
-            if (!lockTables || e.error().number != ErrorNumber("55P03") || left <= 0) {
-                throw;
-            }
-            QThread::msleep(static_cast<unsigned long>(
-                std::min<qint64>(PausesMs[std::min(attempt, LastPause)], left)));
         }
     }
+    const qint64 left = std::max<qint64>(1, busyTimeoutMs_ - waited.elapsed());
+    exec(("SET LOCAL lock_timeout = " + QByteArray::number(left) +
+          "; SELECT pg_advisory_xact_lock(" + turn + ")")
+             .constData());
 }
 
 void PgEngine::Commit() {

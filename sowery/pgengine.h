@@ -19,7 +19,7 @@ namespace sowery {
 class PgEngine final : public Engine {
   public:
     enum class Mode {
-        ProgramTables, // the program's connections: a write transaction locks its tables
+        ProgramTables, // the program's connections: writers take turns (see Begin)
         Bare,          // the schema tool: tables may not exist yet
     };
     explicit PgEngine(int busyTimeoutMs, Mode mode = Mode::ProgramTables);
@@ -31,9 +31,11 @@ class PgEngine final : public Engine {
     // keyword string ("host=... dbname=..."). A password comes from ~/.pgpass or
     // PGPASSWORD, as for every libpq program.
     void Open(const QString& dataSource) override;
-    // A write transaction locks the program's four tables against other writers at once
-    // (readers go on), as the embedded engine takes its file's write lock: a database busy
-    // past the busy timeout fails here, before anything was done.
+    // A write transaction takes the four tables as its writes will, and then its turn
+    // among the program's writers (an advisory lock of the program's own); readers go on,
+    // and so do VACUUM, ANALYZE and autovacuum, which conflict with neither. A table
+    // another program holds, or a turn not had within the busy timeout, fails here, before
+    // anything was done, as a file held by another writer does.
     void Begin(bool forWriting) override;
     RecordsetPtr Execute(const QString& statement, const QVariantList& values) override;
     void Each(const QString& statement, const QVariantList& values, const RowSink& sink) override;
@@ -44,6 +46,14 @@ class PgEngine final : public Engine {
     // source (a few per process), since a new one costs the server a process start.
     void Close() override;
     bool IsOpen() const override;
+    // The value libpq uses for one of its connection keywords ("keepalives_idle") on the
+    // open connection; empty when nothing is open. The data source's own settings win
+    // over the program's defaults for keepalives and timeouts.
+    QString ConnectionSetting(const char* keyword) const;
+
+    // The advisory lock whose turn every write transaction of the program waits for
+    // ("Tillora" in ASCII).
+    static constexpr qint64 WriterLock = 23759812440322657;
 
     // The statement as the server reads it: '?' outside quotes and comments becomes $1,
     // $2, ... in order, and a [name] becomes "name".
@@ -54,7 +64,9 @@ class PgEngine final : public Engine {
     static int ErrorNumber(const QByteArray& sqlstate);
 
   private:
-    void exec(const char* statement);
+    // Runs statements without values; true when the last yields a row whose first cell
+    // is true.
+    bool exec(const char* statement);
     void run(const QString& statement, const QVariantList& values, const RowSink& sink,
              bool streamed);
 

@@ -1,5 +1,6 @@
 #include "shell/modmain.h"
 
+#include "shell/databasesetting.h"
 #include "shell/feature.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -74,7 +75,7 @@ void WriteErrorLog(int number, const QString& description) {
     out << Procedure << crlf << "---" << crlf << description << crlf << RuleLine << crlf;
 }
 
-void ChooseDatabase(const QStringList& arguments) {
+QString ChooseDatabase(const QStringList& arguments) {
     QString url;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--database") && i + 1 < arguments.size()) {
@@ -83,20 +84,16 @@ void ChooseDatabase(const QStringList& arguments) {
             url = arguments[i].mid(11);
         }
     }
+    QString refusal;
     QFile settings(app::AppPath(QStringLiteral("/toolshed/database.ini")));
-    if (url.isEmpty() && settings.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        // "url = postgresql://...", as written by hand: '#' and ';' begin comments,
-        // "[section]" lines are passed over.
-        while (!settings.atEnd()) {
-            const QString line = QString::fromUtf8(settings.readLine()).trimmed();
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            if (equals > 0 && line.left(equals).trimmed().compare(QLatin1String("url"),
-                                                                  Qt::CaseInsensitive) == 0) {
-                url = line.mid(equals + 1).trimmed();
-            }
-        }
+    if (url.isEmpty() && settings.open(QIODevice::ReadOnly)) {
+        const DatabaseSetting setting =
+            ReadDatabaseSetting(settings.readAll(), QDir::toNativeSeparators(settings.fileName()));
+        url = setting.url;
+        refusal = setting.refusal;
     }
     sowery::SetDatabaseUrl(url);
+    return refusal;
 }
 
 bool CheckDatabase(QString* reason) {
@@ -170,17 +167,18 @@ bool StartUp() {
     tk().ClearClipboard();
     // The library is linked, not registered; the help pages live under Help/.
     try {
-        step([] { ChooseDatabase(QCoreApplication::arguments()); });
+        QString refusal; // a database.ini that names no usable database
+        step([&] { refusal = ChooseDatabase(QCoreApplication::arguments()); });
         step([] { NewSharedPlow(); });
         bool present = true;
-        QString reason;
-        step([&] { present = CheckDatabase(&reason); });
+        QString reason = refusal;
+        step([&] { present = refusal.isEmpty() && CheckDatabase(&reason); });
         if (!present) {
             tk().SetScreenPointer(Pointer::Default);
             // A server that cannot be reached is reported the same way, with its reason;
             // the program never falls back to the file.
             const QString text =
-                sowery::DatabaseUrl().isEmpty()
+                sowery::DatabaseUrl().isEmpty() && refusal.isEmpty()
                     ? QStringLiteral("Database Not Found.\r\n\r\nThe database cannot be renamed "
                                      "and must reside in the original installation folder! ")
                     : QStringLiteral("Database Not Found.\r\n\r\nThe database server cannot be "

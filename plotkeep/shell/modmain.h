@@ -13,7 +13,9 @@ bool CheckDatabase(QString* reason = nullptr);
 // The database the program uses: the server given by "--database URL" on the command
 // line, else by the line "url = ..." of toolshed/database.ini, else the file
 // toolshed/harvo.mgr. Never reads a password: libpq takes it from ~/.pgpass or PGPASSWORD.
-void ChooseDatabase(const QStringList& arguments);
+// Returns why database.ini cannot be used (naming the file and line), empty when it can or
+// is not read; start-up then ends with that reason rather than fall back to the file.
+QString ChooseDatabase(const QStringList& arguments);
 // Reads the owner's name, or shows the first-run profile window until one is saved. When
 // the profile cannot be read (the file stays held by another program for a few seconds),
 // says the database is busy and ends the program.

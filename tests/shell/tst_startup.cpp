@@ -150,6 +150,7 @@ class TestStartup : public QObject {
     void unreachableServerEndsLikeAMissingDatabase();
     void chooseDatabase_data();
     void chooseDatabase();
+    void refusedSettingEndsLikeAMissingDatabase();
     void busyDatabaseEndsWithoutAskingForAProfile();
     void databaseFreedDuringTheRetriesLetsStartUpGoOn();
     void startsIntoTheMainWindow();
@@ -216,36 +217,107 @@ void TestStartup::chooseDatabase_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("ini"); // empty: no file
     QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("refusal"); // after "<file>, line ": empty when none
     const QString server = "postgresql://grower@farm:5432/tillora";
-    QTest::newRow("nothing: the file") << QStringList{"plotkeep"} << QByteArray() << "";
+    const QByteArray s = server.toUtf8();
+    QTest::newRow("nothing: the file") << QStringList{"plotkeep"} << QByteArray() << ""
+                                       << "";
     QTest::newRow("option") << QStringList{"plotkeep", "--database", server} << QByteArray()
-                            << server;
+                            << server << "";
     QTest::newRow("option with =")
-        << QStringList{"plotkeep", "--database=" + server} << QByteArray() << server;
+        << QStringList{"plotkeep", "--database=" + server} << QByteArray() << server << "";
     QTest::newRow("settings file")
-        << QStringList{"plotkeep"}
-        << QByteArray("; comment\n[database]\n  URL =  " + server.toUtf8() + "  \n") << server;
+        << QStringList{"plotkeep"} << QByteArray("; comment\n[database]\n  URL =  " + s + "  \n")
+        << server << "";
     QTest::newRow("option wins over the file")
-        << QStringList{"plotkeep", "--database", "postgresql:///other"}
-        << QByteArray("url=" + server.toUtf8()) << "postgresql:///other";
-    QTest::newRow("file without a url") << QStringList{"plotkeep"} << QByteArray("# none\n") << "";
+        << QStringList{"plotkeep", "--database", "postgresql:///other"} << QByteArray("url=" + s)
+        << "postgresql:///other"
+        << "";
+    QTest::newRow("file without a url") << QStringList{"plotkeep"} << QByteArray("# none\n") << ""
+                                        << "";
+
+    // Lines as growers write them by hand.
+    const QStringList plain{"plotkeep"};
+    QTest::newRow("double quotes") << plain << QByteArray("url = \"" + s + "\"\n") << server << "";
+    QTest::newRow("single quotes, comment after")
+        << plain << QByteArray("url='" + s + "'   # the office\r\n") << server << "";
+    QTest::newRow("keyword string, quoted")
+        << plain << QByteArray("url = \"host=farm dbname=tillora\"") << "host=farm dbname=tillora"
+        << "";
+    QTest::newRow("byte order mark, Windows line ends")
+        << plain << QByteArray("\xEF\xBB\xBF# office\r\nurl = " + s + "\r\n") << server << "";
+    QTest::newRow("commented out") << plain << QByteArray("# url = " + s + "\n") << ""
+                                   << "";
+    QTest::newRow("the last url wins")
+        << plain << QByteArray("url = postgresql:///old\nurl = " + s) << server << "";
+    QTest::newRow("quote never closed")
+        << plain << QByteArray("[database]\nurl = \"" + s + "\n") << ""
+        << "2: the url opens a quote (\") that the line does not close.";
+    QTest::newRow("address cut by a line break")
+        << plain << QByteArray("url = postgresql://grower@farm\n:5432/tillora\n") << ""
+        << "2: this line is not a setting (name = value).";
+    QTest::newRow("keyword string cut by a line break")
+        << plain << QByteArray("url = host=farm\ndbname=tillora\n") << ""
+        << "2: the only setting here is url, not dbname.";
+    QTest::newRow("empty value") << plain << QByteArray("\n\nurl =\n") << ""
+                                 << "3: the url has no value.";
+    QTest::newRow("empty quotes") << plain << QByteArray("url = ''") << ""
+                                  << "1: the url has no value.";
+    QTest::newRow("not an address")
+        << plain << QByteArray("url = farm\n") << ""
+        << "1: the url is neither a postgresql:// address nor keyword=value settings (such as "
+           "host=farmserver dbname=tillora).";
+    QTest::newRow("text after the closing quote")
+        << plain << QByteArray("url = \"" + s + "\" sslmode=require") << ""
+        << "1: text follows the url's closing quote.";
+    QTest::newRow("a closing quote alone") << plain << QByteArray("url = " + s + "\"") << ""
+                                           << "1: the url closes a quote that it never opens.";
+    QTest::newRow("a good url after a bad line is still refused")
+        << plain << QByteArray("url = \"" + s + "\nurl = " + s) << ""
+        << "1: the url opens a quote (\") that the line does not close.";
 }
 
 void TestStartup::chooseDatabase() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, ini);
     QFETCH(QString, url);
+    QFETCH(QString, refusal);
     GuiFixture f;
+    const QString path = f.folder.path() + "/toolshed/database.ini";
     if (!ini.isEmpty()) {
-        QFile file(f.folder.path() + "/toolshed/database.ini");
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ini);
     }
-    ChooseDatabase(arguments);
+    const QString refused = ChooseDatabase(arguments);
+    QCOMPARE(refused, refusal.isEmpty() ? QString() : path + ", line " + refusal);
     QCOMPARE(sowery::DatabaseUrl(), url);
     sowery::Plow plow;
     QCOMPARE(plow.GetstrConnect().startsWith("Provider=PostgreSQL;"), !url.isEmpty());
     sowery::SetDatabaseUrl(QString());
+}
+
+// A database.ini that cannot be read ends start-up with the file and line named; the file
+// database beside the program is not used instead.
+void TestStartup::refusedSettingEndsLikeAMissingDatabase() {
+    GuiFixture f;
+    f.addProfile();
+    const QString path = f.folder.path() + "/toolshed/database.ini";
+    QFile ini(path);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("# the farm office server\nurl = \"postgresql://grower@farm/tillora\n");
+    ini.close();
+    f.tk.answer(Answer::Ok);
+    QVERIFY(!StartUp());
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral(" CRITICAL ERROR - DATABASE NOT FOUND"));
+    QVERIFY2(boxes[0].text.startsWith("Database Not Found.\r\n\r\n"), qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.endsWith(path + ", line 2: the url opens a quote (\") that the line "
+                                           "does not close."),
+             qPrintable(boxes[0].text));
+    QVERIFY(!MainWindow());
+    QVERIFY(app::strOwnerName.isEmpty());
 }
 
 // A failed profile query is not an empty profile table: the first-run window would store

@@ -2,6 +2,7 @@
 // and every test that touches records once more against a PostgreSQL database of its own
 // on the test server named by TILLORA_TEST_PG (skipped when none is given).
 #include "connection.h"
+#include "pgengine.h"
 #include "plow.h"
 #include "schema.h"
 #include "scriptedprompt.h"
@@ -14,7 +15,10 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using sowery::Answer;
 using sowery::Plow;
@@ -150,10 +154,13 @@ class TestPlow : public QObject {
     void mkharvoArguments_data();
     void mkharvoArguments();
 
-    void twoWritersGetDistinctKeysAndLoseNothing();
+    void writersGetDistinctKeysAndLoseNothing_data();
+    void writersGetDistinctKeysAndLoseNothing();
     void heldTableFailsReadsAndWritesSilently();
     void unreachableServerFailsLikeAMissingFile();
     void keptConnectionRecoversFromADroppedOne();
+    void keepalivesUnlessTheUrlSaysOtherwise_data();
+    void keepalivesUnlessTheUrlSaysOtherwise();
     void mkharvoOnServer();
 };
 
@@ -851,6 +858,11 @@ void TestPlow::lockedFileFailsSilentlyAndLosesNothing() {
     {
         OtherConnection q(folder);
         QVERIFY(q.exec(onServer() ? "BEGIN" : "BEGIN IMMEDIATE"));
+        if (onServer()) {
+            // Another copy of the program in the middle of a save holds the writers' turn.
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)")
+                               .arg(sowery::PgEngine::WriterLock)));
+        }
         QVERIFY(q.exec("INSERT INTO tblCrops (CropID, CropName) VALUES ('C-2', 'theirs')"));
         QVERIFY_THROWS_EXCEPTION(sowery::ConnectionError,
                                  plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 1)));
@@ -1110,30 +1122,64 @@ void TestPlow::defaultFolderIsTheLibrarysOwn() {
     QVERIFY(plow.GetstrConnect().contains(folder + QStringLiteral("/toolshed/harvo.mgr")));
 }
 
-// Two copies of the program saving 500 crops each at the same moment, each with the
-// new-key rule and the windows' retry: every key distinct, every save stored, no box.
-void TestPlow::twoWritersGetDistinctKeysAndLoseNothing() {
-    QFETCH_GLOBAL(bool, server);
-    Q_UNUSED(server);
+// Copies of the program saving 500 crops each at the same moment, each with the new-key
+// rule and the windows' retry: every key distinct, every save stored, no box. On the
+// server, VACUUM and ANALYZE of the tables meanwhile refuse no save, and with three
+// writers none waits past its turn.
+void TestPlow::writersGetDistinctKeysAndLoseNothing_data() {
+    QTest::addColumn<QStringList>("writers");
+    QTest::addColumn<bool>("maintenance"); // VACUUM (ANALYZE) and ANALYZE in a loop
+    QTest::newRow("two") << QStringList{"one", "two"} << false;
+    QTest::newRow("three") << QStringList{"one", "two", "three"} << false;
+    QTest::newRow("two during VACUUM and ANALYZE") << QStringList{"one", "two"} << true;
+}
+
+void TestPlow::writersGetDistinctKeysAndLoseNothing() {
+    QFETCH(QStringList, writers);
+    QFETCH(bool, maintenance);
+    if (maintenance && !onServer()) {
+        QSKIP("the file has no VACUUM running beside the program");
+    }
     TempAppFolder folder;
     const QString program = QCoreApplication::applicationDirPath() + "/plowwriter";
     QVERIFY2(QFileInfo::exists(program), qPrintable("no plowwriter at " + program));
     const int count = 500;
     const QString url = folder.onServer() ? folder.serverConnection() : QStringLiteral("-");
-    QProcess one;
-    QProcess two;
-    one.start(program, {folder.path(), url, QString::number(count), "one"});
-    two.start(program, {folder.path(), url, QString::number(count), "two"});
-    for (QProcess* writer : {&one, &two}) {
-        QVERIFY(writer->waitForFinished(120000));
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QString& name : writers) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(program, {folder.path(), url, QString::number(count), name});
+    }
+    int maintained = 0;
+    if (maintenance) {
+        OtherConnection administrator(folder);
+        const auto running = [&] {
+            return std::any_of(processes.begin(), processes.end(), [](const auto& p) {
+                return !p->waitForFinished(0) && p->state() != QProcess::NotRunning;
+            });
+        };
+        while (running()) {
+            QVERIFY(administrator.exec("VACUUM (ANALYZE) tblCrops"));
+            QVERIFY(administrator.exec("ANALYZE tblCrops"));
+            ++maintained;
+        }
+    }
+    for (const auto& writer : processes) {
+        // One that ended during the maintenance loop has been seen to end already.
+        QVERIFY(writer->state() == QProcess::NotRunning || writer->waitForFinished(120000));
         const QByteArray out = writer->readAllStandardOutput();
         QVERIFY2(writer->exitStatus() == QProcess::NormalExit && writer->exitCode() == 0,
                  (out + writer->readAllStandardError()).constData());
         qInfo("%s", out.trimmed().constData());
     }
-    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 2 * count);
-    QCOMPARE(folder.scalar("SELECT COUNT(DISTINCT CropID) FROM tblCrops").toInt(), 2 * count);
-    for (const char* name : {"one", "two"}) {
+    if (maintenance) {
+        qInfo("VACUUM (ANALYZE) and ANALYZE ran %d times meanwhile", maintained);
+        QVERIFY(maintained > 0);
+    }
+    const int all = count * static_cast<int>(writers.size());
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), all);
+    QCOMPARE(folder.scalar("SELECT COUNT(DISTINCT CropID) FROM tblCrops").toInt(), all);
+    for (const QString& name : writers) {
         // Each writer's saves are numbered in SeedNumber: all there, none twice.
         QCOMPARE(folder
                      .scalar("SELECT COUNT(DISTINCT SeedNumber) FROM tblCrops WHERE CropName = ?",
@@ -1235,6 +1281,47 @@ void TestPlow::keptConnectionRecoversFromADroppedOne() {
     }
     con.Close();
     QVERIFY(!con.IsOpen());
+}
+
+// Every session the engine opens, kept ones and the reports' included, probes a silent
+// server within seconds; settings the URL gives itself are left as given.
+void TestPlow::keepalivesUnlessTheUrlSaysOtherwise_data() {
+    QTest::addColumn<QString>("extra");        // added to the test database's URL
+    QTest::addColumn<QStringList>("expected"); // keyword=value as libpq uses them
+    const QStringList defaults{"keepalives=1",           "keepalives_idle=5",
+                               "keepalives_interval=2",  "keepalives_count=3",
+                               "tcp_user_timeout=10000", "connect_timeout=10"};
+    QTest::newRow("the program's") << "" << defaults;
+    QStringList own = defaults;
+    own[1] = "keepalives_idle=60";
+    own[4] = "tcp_user_timeout=0";
+    QTest::newRow("the data source's own") << " keepalives_idle=60 tcp_user_timeout=0" << own;
+    own = defaults;
+    own[0] = "keepalives=0";
+    own[5] = "connect_timeout=3";
+    QTest::newRow("keepalives off") << " keepalives=0 connect_timeout=3" << own;
+}
+
+void TestPlow::keepalivesUnlessTheUrlSaysOtherwise() {
+    QFETCH_GLOBAL(bool, server);
+    if (!server) {
+        QSKIP("a file has no network session");
+    }
+    QFETCH(QString, extra);
+    QFETCH(QStringList, expected);
+    TempAppFolder folder;
+    sowery::PgEngine engine(sowery::Connection::BusyTimeoutMs);
+    engine.Open(folder.serverConnection() + extra);
+    QStringList used;
+    for (const QString& setting : expected) {
+        const QByteArray keyword = setting.section('=', 0, 0).toUtf8();
+        used << QString::fromUtf8(keyword) + '=' + engine.ConnectionSetting(keyword.constData());
+    }
+    QCOMPARE(used, expected);
+    engine.Begin(false);
+    QVERIFY(engine.Execute("SELECT 1 AS one", {}));
+    engine.Commit();
+    engine.Close();
 }
 
 // The schema tool on a server: makes the tables on an empty database and refuses one that
