@@ -93,8 +93,8 @@ class SOWERY_EXPORT Plow {
     // record key (CropID, EquipID, VendorID) was already stored; no report was shown then.
     // Every operation clears it first.
     bool KeyTaken() const { return keyTaken_; }
-    // Rows the last successful write changed: 0 after an update of a record that is no
-    // longer there (deleted meanwhile, perhaps from another computer).
+    // Rows the last successful write changed: 0 after an update or a delete of a record
+    // that is no longer there (deleted meanwhile, perhaps from another computer).
     qint64 Changed() const { return changed_; }
 
     // The value a text takes in the database: what a quoted literal built with Clean
@@ -111,6 +111,8 @@ class SOWERY_EXPORT Plow {
     // `recordKey` ("table.column") names the key whose being taken is no error to report.
     bool write(const QString& statement, const QVariantList& values, const QString& function,
                Report report = Report::Standard, const QString& recordKey = QString());
+    // Asks first, then deletes in one short transaction: no lock is held while the
+    // question is on screen.
     bool remove(const QString& statement, const QString& id, const QString& question,
                 const QString& function);
     void reportError(const EngineError& error, const QString& function);
