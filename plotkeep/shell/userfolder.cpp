@@ -1,5 +1,7 @@
 #include "shell/userfolder.h"
 
+#include "backup.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -33,7 +35,9 @@ void placeDatabase(const QString& templateFolder, const QString& userFolder) {
         return;
     }
     const QString copy = staging.path() + QStringLiteral("/harvo.mgr");
-    if (!QFile::copy(templateFolder + Database, copy)) {
+    // Through SQLite, not as a plain file: a database in write-ahead-log mode is whole
+    // only together with its -wal, and the copy comes out whole on its own either way.
+    if (!sowery::CopyDatabase(templateFolder + Database, copy)) {
         return;
     }
     // The installed template is read-only; the user's copy is the user's to write.
