@@ -124,7 +124,37 @@ bool fsyncPath(const QString& path, bool directory) {
 
 void removeWithJournal(const QString& path) {
     QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    for (const char* tail : {"-journal", "-wal", "-shm"}) {
+        QFile::remove(path + QLatin1String(tail));
+    }
+}
+
+// Whether the write-ahead log beside `database` holds nothing (or is not there).
+bool logEmpty(const QString& database) {
+    const QFileInfo log(database + QStringLiteral("-wal"));
+    return !log.exists() || log.size() == 0;
+}
+
+// Takes the write lock of `db` (the file at `database`) with its write-ahead log empty:
+// every committed row is then in the file itself, and nothing can be logged until the lock
+// is let go. With the rollback journal there is no log, and the lock also waits for readers.
+bool holdWithEmptyLog(sqlite3* db, const QString& database, QString* error) {
+    for (int attempt = 0; attempt < MaxRestarts; ++attempt) {
+        // A reader in the middle of the log makes the checkpoint stop short; it is tried
+        // again, and the log is only ever judged under the lock.
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (!exec(db, "BEGIN EXCLUSIVE", error)) {
+            return false;
+        }
+        if (logEmpty(database)) {
+            return true;
+        }
+        exec(db, "ROLLBACK", nullptr);
+    }
+    if (error) {
+        *error = QStringLiteral("The database stayed busy with another program.");
+    }
+    return false;
 }
 
 // Copies `source` into a new file at `partial` (replacing whatever is there) and flushes it
@@ -196,6 +226,9 @@ bool copyInto(const QString& source, const QString& partial, QString* error) {
                          ? QStringLiteral("The database stayed locked by another program.")
                          : QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? finish : rc));
         }
+        // The backup copies the source's first page as it is, and with it the mark of
+        // write-ahead-log mode when the source has it; the copy is marked for the rollback
+        // journal, so that it is whole on its own wherever it is copied or put back.
         if (ok) {
             ok = exec(dst.get(), "PRAGMA journal_mode=DELETE", error);
         }
@@ -325,11 +358,14 @@ bool ReplaceDatabase(const QString& database, const QString& replacement, QStrin
     }
     // Hold the old file against every writer while it is swapped: a write in flight
     // elsewhere finishes first (and a crashed one is rolled back), and none starts on the
-    // file that is about to go.
+    // file that is about to go. In write-ahead-log mode its log is emptied into it first:
+    // SQLite applies a log to whatever file bears its name, so the restored file must
+    // never find one with the old file's pages, not even after a crash right after the
+    // rename.
     Db old;
     if (QFileInfo::exists(database)) {
         old = open(database, SQLITE_OPEN_READWRITE, error);
-        if (!old || !exec(old.get(), "BEGIN EXCLUSIVE", error)) {
+        if (!old || !holdWithEmptyLog(old.get(), database, error)) {
             removeWithJournal(restoring);
             return false;
         }
@@ -339,6 +375,13 @@ bool ReplaceDatabase(const QString& database, const QString& replacement, QStrin
         return false;
     }
     if (old) {
+        // The old file's empty log and its shared-memory index go while the lock still
+        // keeps writers out; the restored file (rollback journal, as every copy) makes
+        // fresh ones when the program next opens it. SQLite itself never deletes them on
+        // closing a file that was renamed over.
+        QFile::remove(database + QStringLiteral("-wal"));
+        QFile::remove(database + QStringLiteral("-shm"));
+        fsyncPath(QFileInfo(database).absolutePath(), true);
         exec(old.get(), "ROLLBACK", nullptr);
     }
     return true;

@@ -32,16 +32,19 @@ enum class Inspection {
 SOWERY_EXPORT FileReport InspectDatabase(const QString& path, Inspection depth);
 
 // Copies the database at `source` to `target` with SQLite's online backup, so the copy is
-// consistent even while other connections write. The copy is made under a temporary name
-// beside `target`, flushed to disk and renamed, so `target` is either the whole copy or
-// left as it was. False with `error` set on failure.
+// consistent even while other connections write, and holds every committed row, those
+// still in the source's write-ahead log included. The copy uses the rollback journal, so
+// it is whole on its own. It is made under a temporary name beside `target`, flushed to
+// disk and renamed, so `target` is either the whole copy or left as it was. False with
+// `error` set on failure.
 SOWERY_EXPORT bool CopyDatabase(const QString& source, const QString& target,
                                 QString* error = nullptr);
 
 // Puts the database at `replacement` in the place of `database`: a copy is written beside
-// `database`, flushed and renamed over it while the old file is locked against writers, so
-// a crash at any moment leaves either the old or the new database, whole. False with
-// `error` set on failure (the old database then stays).
+// `database`, flushed and renamed over it while the old file is locked against writers
+// with its write-ahead log emptied, so a crash at any moment leaves either the old or the
+// new database, whole, and the new one never meets the old one's log. False with `error`
+// set on failure (the old database then stays).
 SOWERY_EXPORT bool ReplaceDatabase(const QString& database, const QString& replacement,
                                    QString* error = nullptr);
 

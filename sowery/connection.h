@@ -46,7 +46,8 @@ class SOWERY_EXPORT Connection {
     static QString Value(const QString& connectionString, const QString& keyword);
 
     // Opens the file (never creates it) and begins a transaction; a write transaction
-    // takes the file's write lock at once, so a busy file fails here and not later.
+    // takes the file's write lock at once, so a file held by another writer fails here and
+    // not later (how readers bear on a save: Engine::Begin).
     // Throws ConnectionError.
     void OpenAndBegin(bool forWriting);
     // Runs one statement with its values bound in order; a query's rows come back as a

@@ -50,8 +50,11 @@ class Engine {
 
     // Opens an existing database; a missing one is never created.
     virtual void Open(const QString& dataSource) = 0;
-    // A write transaction takes the write lock at once, so that a busy database fails
-    // here, before anything was done, and not at the statement.
+    // A write transaction takes the write lock at once, so that a database held by another
+    // writer past the busy wait fails here, before anything was done. Readers do not hold
+    // it up: on the file in write-ahead-log mode (local disks) they never block a save at
+    // all; with the rollback journal (network file systems) the COMMIT waits for the
+    // readers of the moment, up to the busy wait, and fails after it.
     virtual void Begin(bool forWriting) = 0;
     // A statement that yields columns comes back as a detached record set, whose date
     // columns hold QDate or QDateTime; any other statement gives null.

@@ -400,32 +400,26 @@ bool Plow::unchanged(const Expect& expect) {
 bool Plow::remove(const QString& statement, const QString& id, const QString& question,
                   const QString& function) {
     keyTaken_ = false;
+    changed_ = 0;
     if (!conDataBase) {
         throw ConnectionError(
             {ErrorNumber::ConnectionUnusable, QStringLiteral("The connection cannot be used.")});
     }
-    conDataBase->OpenAndBegin(true);
-    try {
-        conDataBase->Execute(statement, {id});
-        // Asked while the deletion is still uncommitted: No rolls it back.
-        const Answer answer =
-            ShowPrompt(question + QLatin1String(CrLf) + QLatin1String(CrLf) +
-                           QStringLiteral("Once deleted it can't be recovered!"),
-                       QStringLiteral("** WARNING **"), Icon::Question, Buttons::YesNo, Answer::No);
-        if (answer != Answer::Yes) {
-            conDataBase->RollbackTrans();
-            conDataBase->Close();
-            return false;
-        }
-        conDataBase->CommitTrans();
-    } catch (const StatementError& e) {
-        conDataBase->RollbackTrans();
-        conDataBase->Close();
-        reportError(e.error(), function);
+    // A database that cannot be opened fails here, silently, as every write does; the
+    // connection is closed again before the question, and a transaction that takes no
+    // lock left no trace. While the question waits for its answer, perhaps for hours,
+    // nobody else's save waits for this one.
+    conDataBase->OpenAndBegin(false);
+    conDataBase->Close();
+    const Answer answer =
+        ShowPrompt(question + QLatin1String(CrLf) + QLatin1String(CrLf) +
+                       QStringLiteral("Once deleted it can't be recovered!"),
+                   QStringLiteral("** WARNING **"), Icon::Question, Buttons::YesNo, Answer::No);
+    if (answer != Answer::Yes) {
         return false;
     }
-    conDataBase->Close();
-    return true;
+    // Changed() is 0 when the record was deleted meanwhile, perhaps on another computer.
+    return write(statement, {id}, function);
 }
 
 bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,

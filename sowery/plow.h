@@ -105,8 +105,8 @@ class SOWERY_EXPORT Plow {
     // record key (CropID, EquipID, VendorID) was already stored; no report was shown then.
     // Every operation clears it first.
     bool KeyTaken() const { return keyTaken_; }
-    // Rows the last successful write changed: 0 after an update of a record that is no
-    // longer there (deleted meanwhile, perhaps from another computer).
+    // Rows the last successful write changed: 0 after an update or a delete of a record
+    // that is no longer there (deleted meanwhile, perhaps from another computer).
     qint64 Changed() const { return changed_; }
     // True when the last update wrote nothing because its record no longer held the values
     // shown (another window or computer changed it since it was read).
@@ -139,6 +139,8 @@ class SOWERY_EXPORT Plow {
     // Whether the record still holds what `expect` says was shown; needs an open write
     // transaction.
     bool unchanged(const Expect& expect);
+    // Asks first, then deletes in one short transaction: no lock is held while the
+    // question is on screen.
     bool remove(const QString& statement, const QString& id, const QString& question,
                 const QString& function);
     void reportError(const EngineError& error, const QString& function);

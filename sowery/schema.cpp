@@ -91,7 +91,7 @@ CreateResult CreateServerTables(const QString& url, QString* error) {
 CopyResult CopyToServer(const QString& file, const QString& url, QVector<CopiedTable>* copied,
                         QString* error) {
     try {
-        SqliteEngine source(Connection::BusyTimeoutMs);
+        SqliteEngine source(Connection::BusyTimeoutMs, SqliteEngine::Mode::SourceFile);
         source.Open(file);
         source.Begin(false);
         PgEngine server(Connection::BusyTimeoutMs, PgEngine::Mode::Bare);

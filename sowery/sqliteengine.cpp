@@ -10,8 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
+
+#include <sys/vfs.h>
 
 namespace sowery {
 
@@ -50,7 +53,40 @@ using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
 } // namespace
 
 SqliteEngine::SqliteEngine(int busyTimeoutMs, Mode mode)
-    : busyTimeoutMs_(busyTimeoutMs), mode_(mode) {}
+    : busyTimeoutMs_(busyTimeoutMs), waitMs_(busyTimeoutMs), mode_(mode) {}
+
+bool SqliteEngine::LocalFileSystem(qint64 type) {
+    // statfs's magic numbers (linux/magic.h) of the disk file systems a desktop uses.
+    static constexpr qint64 local[] = {
+        0xEF53,     // ext2, ext3, ext4
+        0x58465342, // xfs
+        0x9123683E, // btrfs
+        0x01021994, // tmpfs
+        0x858458F6, // ramfs
+        0xF2F52010, // f2fs
+        0x2FC12FC1, // zfs
+        0xCA451A4E, // bcachefs
+        0x3153464A, // jfs
+        0x52654973, // reiserfs
+        0x3434,     // nilfs2
+        0x794C7630, // overlayfs
+        0xF15F,     // ecryptfs
+        0x4D44,     // vfat
+        0x2011BAB0, // exfat
+        0x7366746E, // ntfs3
+        0x482B,     // hfsplus
+        0x15013346, // udf
+    };
+    return std::find(std::begin(local), std::end(local), type) != std::end(local);
+}
+
+qint64 SqliteEngine::FileSystemType(const QString& path) {
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) {
+        return -1;
+    }
+    return static_cast<qint64>(static_cast<quint32>(fs.f_type));
+}
 
 SqliteEngine::~SqliteEngine() {
     Close();
@@ -91,11 +127,29 @@ void SqliteEngine::Open(const QString& dataSource) {
         EngineError error{db ? sqlite3_extended_errcode(db) : rc,
                           QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
         sqlite3_close_v2(db);
-        const bool absent = mode_ == Mode::ExistingFile && !QFileInfo::exists(dataSource);
+        const bool absent = mode_ != Mode::CreateFile && !QFileInfo::exists(dataSource);
         throw StatementError(absent ? missing : error);
     }
     db_ = db;
     sqlite3_busy_handler(db_, &SqliteEngine::busyWait, this);
+    if (mode_ == Mode::ExistingFile) {
+        chooseJournal(QString::fromLocal8Bit(path));
+    }
+}
+
+// Puts the file in the journal mode its file system allows, on every opening: a file made
+// by an older version, restored from a copy or moved to another disk is switched the first
+// time the program opens it there. The mode is kept in the file, so most openings find it
+// set already. A switch needs the file to itself for a moment; when another connection is
+// reading just then, this connection goes on in the file's present mode without waiting,
+// and a later one switches.
+void SqliteEngine::chooseJournal(const QString& path) {
+    const bool local = LocalFileSystem(FileSystemType(path));
+    waitMs_ = local ? busyTimeoutMs_ : std::max(busyTimeoutMs_, NetworkBusyTimeoutMs);
+    noWait_ = true;
+    sqlite3_exec(db_, local ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", nullptr,
+                 nullptr, nullptr);
+    noWait_ = false;
 }
 
 // Waits for another connection's lock in short, varied sleeps, up to the busy timeout. The
@@ -108,7 +162,7 @@ int SqliteEngine::busyWait(void* engine, int count) {
     if (count == 0) {
         self->busySince_ = now;
     }
-    if (now - self->busySince_ >= std::chrono::milliseconds(self->busyTimeoutMs_)) {
+    if (self->noWait_ || now - self->busySince_ >= std::chrono::milliseconds(self->waitMs_)) {
         return 0;
     }
     thread_local std::minstd_rand jitter(std::random_device{}());
@@ -125,6 +179,10 @@ void SqliteEngine::exec(const char* statement) {
     }
 }
 
+// BEGIN IMMEDIATE takes the file's write lock at once, waiting only for another writer:
+// in write-ahead-log mode readers never hold it up, before or at COMMIT. With the rollback
+// journal (network file systems) the COMMIT still waits for whoever is reading just then,
+// up to the busy wait. A plain BEGIN takes no lock until the first read.
 void SqliteEngine::Begin(bool forWriting) {
     exec(forWriting ? "BEGIN IMMEDIATE" : "BEGIN");
 }

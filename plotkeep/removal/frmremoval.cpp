@@ -240,6 +240,14 @@ void frmRemoval::Delete(int p) {
     for (int i = 0; i < panel.labelWidths.size(); ++i) {
         labels_[panel.firstLabel + i]->clear();
     }
+    if (SharedPlow().Changed() == 0) {
+        // Nothing was deleted here: the record had gone before the Yes.
+        tk().MsgBox(
+            QStringLiteral("This %1 record had already been removed, perhaps on another computer. ")
+                .arg(kind),
+            Buttons::Ok, Icon::Information);
+        return;
+    }
     const Answer another = tk().MsgBox(
         QStringLiteral("%1 Record Deleted! Do you want to delete another %1 record? ").arg(kind),
         Buttons::YesNo, Icon::Question, QString(), Answer::No);

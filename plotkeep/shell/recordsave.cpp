@@ -5,6 +5,9 @@
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 QString RecordForm::NewKey(const QString& prefix, const QString& field,
                            sowery::RecordsetPtr (sowery::Plow::*fetch)()) {
     Busy(true);
@@ -59,6 +62,8 @@ bool RecordForm::AddWithNewKey(Record& record, int keyElement, const KeyRule& ru
                                const std::function<bool(const Record&)>& add) {
     // Two copies of the program saving at once can both read the same highest ID; the
     // one that loses takes the next number rather than telling the user to try again.
+    // A short pause of varied length before the next try keeps two copies that save in a
+    // tight loop from colliding again and again in step.
     constexpr int Attempts = 5;
     qint64 taken = 0; // the number of the key found taken last
     for (int attempt = 0; attempt < Attempts; ++attempt) {
@@ -80,6 +85,7 @@ bool RecordForm::AddWithNewKey(Record& record, int keyElement, const KeyRule& ru
             return false;
         }
         taken = key.mid(rule.prefix.size()).toLongLong();
+        QThread::msleep(QRandomGenerator::global()->bounded(1, 10 * (attempt + 2)));
     }
     return false;
 }

@@ -33,6 +33,8 @@ void placeDatabase(const QString& templateFolder, const QString& userFolder) {
         return;
     }
     const QString copy = staging.path() + QStringLiteral("/harvo.mgr");
+    // A plain copy is whole: the template is made with the rollback journal and, being
+    // installed read-only, is never opened for writing.
     if (!QFile::copy(templateFolder + Database, copy)) {
         return;
     }

@@ -2,6 +2,7 @@
 #include "backup/backups.h"
 #include "backup/frmrestore.h"
 #include "guifixture.h"
+#include "plow.h"
 #include "programfeatures.h"
 #include "schema.h"
 #include "shell/frmmain.h"
@@ -206,6 +207,8 @@ class TestBackup : public QObject {
     void serverDatabaseHasNoBackupsOfOurs_data();
     void serverDatabaseHasNoBackupsOfOurs();
     void restoreKilledAtRandomMomentsLeavesOldOrNew();
+    void copyHoldsRowsStillInTheLog();
+    void restoreLeavesNoStaleLogApplied();
 };
 
 // Every transaction of the writer adds ten crops and one equipment item: a copy that mixed
@@ -672,6 +675,96 @@ void TestBackup::restoreKilledAtRandomMomentsLeavesOldOrNew() {
     QCOMPARE(int(last.status), int(backup::RestoreResult::Status::Restored));
     QCOMPARE(digest(db), newDigest);
     QCOMPARE(digest(last.safetyCopy), oldDigest);
+}
+
+namespace {
+
+// The journal mode a database file is marked with (bytes 18 and 19 of its header): 1 for
+// the rollback journal, 2 for the write-ahead log.
+int journalMark(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(18)) {
+        return -1;
+    }
+    const QByteArray bytes = file.read(2);
+    return bytes.size() == 2 && bytes[0] == bytes[1] ? bytes[0] : -1;
+}
+
+// The folder's database as the program leaves it on a local disk: in write-ahead-log mode,
+// with `crops` crops saved by the program that still sit only in the log, because the
+// folder's own connection keeps the file open (as another copy of the program would).
+void saveIntoTheLog(const TempAppFolder& folder, int crops, const QString& tag) {
+    {
+        sowery::Plow plow;
+        QVERIFY(plow.LoadConfig()); // the first opening switches the file to the log
+    }
+    QCOMPARE(journalMark(folder.databasePath()), 2);
+    QCOMPARE(folder.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+    for (int i = 1; i <= crops; ++i) {
+        sowery::Plow plow;
+        QVERIFY(plow.AddCrop({tag, QString::number(i), "", "", "", "", "",
+                              QStringLiteral("%1-%2").arg(tag).arg(i), ""},
+                             {1, 2, 3, 4, 5, 6, 7, 0}, QDateTime(QDate(2026, 5, 1), QTime())));
+    }
+    QVERIFY(QFileInfo(folder.databasePath() + "-wal").size() > 0);
+    // The file alone, copied as a plain file, lacks them.
+    const QString alone = folder.root() + "/alone.mgr";
+    QFile::remove(alone);
+    QVERIFY(QFile::copy(folder.databasePath(), alone));
+    QCOMPARE(scalar(alone, "SELECT COUNT(*) FROM tblCrops WHERE CropName = '" + tag + "'"), 0);
+}
+
+} // namespace
+
+// The program saves into the write-ahead log, and a row stays there until a checkpoint:
+// a copy holds it all the same, and is a file whole on its own (rollback journal).
+void TestBackup::copyHoldsRowsStillInTheLog() {
+    TempAppFolder folder;
+    fill(folder.databasePath(), 20, "older");
+    saveIntoTheLog(folder, 7, "logged");
+    const QString copy = folder.root() + "/copy.mgr";
+    QString error;
+    QVERIFY2(sowery::CopyDatabase(folder.databasePath(), copy, &error), qPrintable(error));
+    QCOMPARE(journalMark(copy), 1);
+    QVERIFY(!QFile::exists(copy + "-wal"));
+    QCOMPARE(scalar(copy, "SELECT COUNT(*) FROM tblCrops WHERE CropName = 'logged'"), 7);
+    QCOMPARE(scalar(copy, "SELECT COUNT(*) FROM tblCrops"), 27);
+    const sowery::FileReport report = sowery::InspectDatabase(copy, sowery::Inspection::Full);
+    QVERIFY2(report.ok(), qPrintable(report.detail));
+}
+
+// Restoring over a database whose log holds rows: the safety copy keeps them, and the
+// restored file never meets the old file's log, neither this program's next connection
+// nor one that another program (here the folder's own) still holds on the old file.
+void TestBackup::restoreLeavesNoStaleLogApplied() {
+    TempAppFolder folder;
+    const QString db = folder.databasePath();
+    const QString chosen = folder.root() + "/chosen.mgr";
+    makeDatabase(chosen, 40, "restored");
+    const QByteArray restored = digest(chosen);
+    saveIntoTheLog(folder, 9, "logged");
+
+    const backup::RestoreResult result =
+        backup::RestoreDatabase(folder.path(), chosen, QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    QCOMPARE(int(result.status), int(backup::RestoreResult::Status::Restored));
+    QCOMPARE(scalar(result.safetyCopy, "SELECT COUNT(*) FROM tblCrops WHERE CropName = 'logged'"),
+             9);
+    QCOMPARE(digest(db), restored);
+    QVERIFY(!QFile::exists(db + "-wal"));
+    QVERIFY(!QFile::exists(db + "-shm"));
+    const sowery::FileReport report = sowery::InspectDatabase(db, sowery::Inspection::Full);
+    QVERIFY2(report.ok(), qPrintable(report.detail));
+    {
+        sowery::Plow plow; // switches the restored file to the log of its own
+        sowery::RecordsetPtr crops = plow.CountCrops();
+        QVERIFY(crops);
+        QCOMPARE(crops->Fields(QStringLiteral("TotalCrops")).toInt(), 40);
+        QVERIFY(plow.AddCrop({"after", "1", "", "", "", "", "", "A-1", ""},
+                             {1, 2, 3, 4, 5, 6, 7, 0}, QDateTime(QDate(2026, 5, 2), QTime())));
+    }
+    QCOMPARE(journalMark(db), 2);
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tblCrops"), 41);
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tblCrops WHERE CropName = 'logged'"), 0);
 }
 
 QTEST_MAIN(TestBackup)

@@ -84,6 +84,8 @@ class TestRemoval : public QObject {
     void yesThenYesRefills();
     void yesThenNoStillRemovesFromThePanel_data() { panels_data(); }
     void yesThenNoStillRemovesFromThePanel();
+    void recordGoneMeanwhileIsReportedAsAlreadyRemoved_data() { panels_data(); }
+    void recordGoneMeanwhileIsReportedAsAlreadyRemoved();
     void lastCropLeavesAnEmptyList();
     void clearTouchesOnlyItsPanel();
     void emptyTableGivesEmptyListOnly();
@@ -237,6 +239,44 @@ void TestRemoval::yesThenNoStillRemovesFromThePanel() {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text,
              QStringLiteral("No %1 record selected! ").arg(QLatin1String(Panels[panel].kind)));
+}
+
+// Another program deletes the record while the question is on screen: Yes deletes nothing
+// here, so the window does not claim a deletion; it says the record was already removed
+// and takes it off the panel.
+void TestRemoval::recordGoneMeanwhileIsReportedAsAlreadyRemoved() {
+    QFETCH(int, panel);
+    RemovalFixture f;
+    f.seed();
+    frmRemoval* w = f.open();
+    QVERIFY(w);
+    pick(w->List(panel), 0);
+    const QString key = w->lblData(Panels[panel].firstLabel)->text();
+    f.tk.answer(Answer::Yes, [&] {
+        f.folder.exec(
+            QStringLiteral("DELETE FROM %1 WHERE %2=?")
+                .arg(QLatin1String(Panels[panel].table), QLatin1String(Panels[panel].keyColumn)),
+            {key});
+    });
+    f.tk.answer(Answer::Ok);
+    QTest::mouseClick(button(w, DeleteButtons[panel]), Qt::LeftButton);
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].title, QStringLiteral("** WARNING **"));
+    const QString kind = QLatin1String(Panels[panel].kind);
+    QCOMPARE(boxes[1].text,
+             QStringLiteral("This %1 record had already been removed, perhaps on another "
+                            "computer. ")
+                 .arg(kind));
+    QCOMPARE(boxes[1].icon, Icon::Information);
+    QCOMPARE(boxes[1].buttons, Buttons::Ok);
+    QCOMPARE(stored(f.folder, panel, key), 0);
+    QCOMPARE(keys(w->List(panel)).size(), 1);
+    QVERIFY(!keys(w->List(panel)).contains(key));
+    for (int i = 0; i < Panels[panel].labels; ++i) {
+        QVERIFY(w->lblData(Panels[panel].firstLabel + i)->text().isEmpty());
+    }
+    QCOMPARE(stored(f.folder, panel, keys(w->List(panel)).value(0)), 1);
 }
 
 void TestRemoval::lastCropLeavesAnEmptyList() {

@@ -1,13 +1,22 @@
 // One copy of the program saving crops as fast as it can, for the two-writer race of
 // tst_plow: the new-key rule (highest ID plus one) with the windows' retry when another
-// copy took the key meanwhile (five attempts, a taken number never offered twice).
+// copy took the key meanwhile (five attempts after varied short pauses, a taken number never
+// offered twice).
 //   plowwriter FOLDER URL COUNT NAME     (URL "-" for the file in FOLDER)
 // Prints "saved N retried R boxes B"; exits 1 when a save failed or a box was shown.
+//   plowwriter FOLDER URL read
+// is instead another copy in the middle of a long read (a report, a long list): it begins a
+// read transaction, reads the crops and prints "reading N", holds the transaction until a
+// line comes on standard input, reads them once more and prints "still N".
 #include "plow.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -26,8 +35,9 @@ class CountingPrompt : public sowery::Prompt {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    if (argc != 5) {
-        std::fputs("usage: plowwriter FOLDER URL COUNT NAME\n", stderr);
+    if (argc != 5 && !(argc == 4 && qstrcmp(argv[3], "read") == 0)) {
+        std::fputs("usage: plowwriter FOLDER URL COUNT NAME\n       plowwriter FOLDER URL read\n",
+                   stderr);
         return 2;
     }
     CountingPrompt prompt;
@@ -35,6 +45,30 @@ int main(int argc, char** argv) {
     sowery::Plow::SetApplicationFolder(QString::fromLocal8Bit(argv[1]));
     if (qstrcmp(argv[2], "-") != 0) {
         sowery::SetDatabaseUrl(QString::fromLocal8Bit(argv[2]));
+    }
+    if (qstrcmp(argv[3], "read") == 0) {
+        try {
+            const sowery::Plow plow;
+            sowery::Connection reader(plow.GetstrConnect());
+            reader.OpenAndBegin(false);
+            const auto count = [&reader] {
+                qint64 rows = 0;
+                reader.Each(QStringLiteral("SELECT CropID, CropName, Notes FROM tblCrops"), {},
+                            {{}, [&rows](const QVector<QVariant>&) { ++rows; }});
+                return rows;
+            };
+            std::printf("reading %lld\n", static_cast<long long>(count()));
+            std::fflush(stdout);
+            std::string line;
+            std::getline(std::cin, line);
+            std::printf("still %lld\n", static_cast<long long>(count()));
+            reader.CommitTrans();
+            reader.Close();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "reader: %s\n", e.what());
+            return 1;
+        }
+        return 0;
     }
     const int count = QByteArray(argv[3]).toInt();
     const QString name = QString::fromLocal8Bit(argv[4]);
@@ -63,6 +97,7 @@ int main(int argc, char** argv) {
                 if (!ok) {
                     taken = number;
                     ++retried;
+                    QThread::msleep(QRandomGenerator::global()->bounded(1, 10 * (attempt + 2)));
                 }
             }
             if (!ok) {

@@ -6,6 +6,7 @@
 #include "plow.h"
 #include "schema.h"
 #include "scriptedprompt.h"
+#include "sqliteengine.h"
 #include "tempappfolder.h"
 
 #include <QDir>
@@ -57,8 +58,9 @@ int busyNumber() {
     return onServer() ? 100000 + (((5 * 36 + 5) * 36 + 25) * 36 + 0) * 36 + 3 : 5;
 }
 
-// A second program holding the database's write lock, until it goes away: the whole file,
-// or on the server the record tables, locked against readers and writers alike.
+// A second program holding the database's write lock, until it goes away: the file's
+// write lock (readers go on, the file being in write-ahead-log mode), or on the server the
+// record tables, locked against readers and writers alike.
 class OtherWriter {
   public:
     explicit OtherWriter(const TempAppFolder& folder) : other_(folder) {
@@ -156,6 +158,12 @@ class TestPlow : public QObject {
 
     void writersGetDistinctKeysAndLoseNothing_data();
     void writersGetDistinctKeysAndLoseNothing();
+    void savesGoThroughWhileAnotherProgramReads();
+    void othersWorkWhileTheDeleteQuestionIsOpen_data();
+    void othersWorkWhileTheDeleteQuestionIsOpen();
+    void fileSwitchesToWriteAheadLogOnFirstOpen();
+    void fileSystemsTakenForLocalDisks_data();
+    void fileSystemsTakenForLocalDisks();
     void heldTableFailsReadsAndWritesSilently();
     void unreachableServerFailsLikeAMissingFile();
     void keptConnectionRecoversFromADroppedOne();
@@ -184,7 +192,9 @@ void TestPlow::init() {
                                            "connectionStringValues",
                                            "anyFolderNameWorks",
                                            "defaultFolderIsTheLibrarysOwn",
-                                           "mkharvoArguments"};
+                                           "mkharvoArguments",
+                                           "fileSwitchesToWriteAheadLogOnFirstOpen",
+                                           "fileSystemsTakenForLocalDisks"};
     if (fileOnly.contains(QTest::currentTestFunction())) {
         QSKIP("does not depend on the engine, or concerns the database file only");
     }
@@ -981,8 +991,10 @@ void TestPlow::anyFolderNameWorks() {
     QCOMPARE(folder.scalar("SELECT CropID FROM tblCrops").toString(), QStringLiteral("C-1"));
     QCOMPARE(QDir(folder.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{name});
+    // The file, and the log and index of its write-ahead-log mode, which the test's own
+    // connection keeps open: all under the file's true name.
     QCOMPARE(QDir(folder.path() + "/toolshed").entryList(QDir::Files | QDir::Hidden),
-             QStringList{"harvo.mgr"});
+             QStringList({"harvo.mgr", "harvo.mgr-shm", "harvo.mgr-wal"}));
     QVERIFY(prompt.shown().isEmpty());
 }
 
@@ -1189,6 +1201,186 @@ void TestPlow::writersGetDistinctKeysAndLoseNothing() {
     }
 }
 
+// Another copy of the program in the middle of a long read (a report, a long list) holds
+// its read transaction open for as long as the test likes: every kind of save goes through
+// meanwhile, at once, where a save that waited for the reader would fail after the busy wait.
+void TestPlow::savesGoThroughWhileAnotherProgramReads() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    for (const char* key : {"C-1", "C-2", "C-3"}) {
+        QVERIFY(plow.AddCrop(cropTexts(key), cropNumbers(), day(2026, 1, 1)));
+    }
+    const QString program = QCoreApplication::applicationDirPath() + "/plowwriter";
+    QProcess reader;
+    reader.start(program,
+                 {folder.path(), folder.onServer() ? folder.serverConnection() : "-", "read"});
+    QVERIFY(reader.waitForStarted());
+    while (!reader.canReadLine() && reader.waitForReadyRead(30000)) {
+    }
+    QCOMPARE(reader.readLine().trimmed(), QByteArray("reading 3"));
+
+    QVERIFY(plow.AddCrop(cropTexts("C-4"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.AddCrop(cropTexts("C-5"), cropNumbers(), day(2026, 1, 1)));
+    QStringList texts = cropTexts("", "Changed while read");
+    texts[8] = "C-1";
+    QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
+    QCOMPARE(plow.Changed(), 1);
+    prompt.answer(Answer::Yes);
+    QVERIFY(plow.DeleteCrop("C-2"));
+    QCOMPARE(plow.Changed(), 1);
+    QVERIFY(plow.FetchCropID());
+    QCOMPARE(prompt.takeShown().size(), 1); // the question, no error report
+
+    reader.write("\n");
+    reader.closeWriteChannel();
+    QVERIFY(reader.waitForFinished(30000));
+    const QByteArray out = reader.readAllStandardOutput().trimmed();
+    QVERIFY2(reader.exitCode() == 0, (out + reader.readAllStandardError()).constData());
+    // The reader was still inside its transaction: on the file it saw its snapshot to the
+    // end; the server's read-committed reads see each save once it is committed.
+    QCOMPARE(out, onServer() ? QByteArray("still 4") : QByteArray("still 3"));
+    const auto stored = folder.rows("SELECT CropID, CropName FROM tblCrops ORDER BY ID");
+    QCOMPARE(stored.size(), 4);
+    QCOMPARE(stored[0], QVariantList({"C-1", "Changed while read"}));
+    QCOMPARE(stored[1], QVariantList({"C-3", "Corn"}));
+}
+
+// The delete question waits for a person, for seconds or hours. Meanwhile another program
+// saves (a process of its own, with the windows' key rule) and must not be held up, nor
+// find anything deleted yet; or it deletes the same record first, and the answer Yes then
+// deletes nothing and says so by Changed().
+void TestPlow::othersWorkWhileTheDeleteQuestionIsOpen_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("otherDeletes"); // else the other program saves two crops
+    QTest::addColumn<sowery::Answer>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("keyRowsLeft");
+    QTest::newRow("crop, another saves, yes") << "tblCrops"
+                                              << "C-1" << false << Answer::Yes << true << 1 << 0;
+    QTest::newRow("crop, another saves, no") << "tblCrops"
+                                             << "C-1" << false << Answer::No << false << 0 << 1;
+    QTest::newRow("equipment, another saves, yes")
+        << "tblEquip"
+        << "E-1" << false << Answer::Yes << true << 1 << 0;
+    QTest::newRow("supplier, another saves, yes")
+        << "tblVendors"
+        << "S-1" << false << Answer::Yes << true << 1 << 0;
+    QTest::newRow("crop, deleted elsewhere first")
+        << "tblCrops"
+        << "C-1" << true << Answer::Yes << true << 0 << 0;
+    QTest::newRow("supplier, deleted elsewhere first")
+        << "tblVendors"
+        << "S-1" << true << Answer::Yes << true << 0 << 0;
+}
+
+void TestPlow::othersWorkWhileTheDeleteQuestionIsOpen() {
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(bool, otherDeletes);
+    QFETCH(sowery::Answer, answer);
+    QFETCH(bool, result);
+    QFETCH(int, changed);
+    QFETCH(int, keyRowsLeft);
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.AddEquipment({"a", "b", "c", "d", "e", "f", "g", "E-1"}, {1, 2}, day(2026, 1, 1)));
+    QVERIFY(plow.AddVendor(QStringList(12, "x") + QStringList{"S-1"}));
+    const QString keyColumn = table == "tblCrops"   ? "CropID"
+                              : table == "tblEquip" ? "EquipID"
+                                                    : "VendorID";
+    const QString keyRows = "SELECT COUNT(*) FROM " + table + " WHERE " + keyColumn + " = ?";
+
+    prompt.answer(answer, [&] {
+        // Asked first: nothing is deleted while the question is on screen.
+        QCOMPARE(folder.scalar(keyRows, {key}).toInt(), 1);
+        if (otherDeletes) {
+            folder.exec("DELETE FROM " + table + " WHERE " + keyColumn + " = ?", {key});
+            return;
+        }
+        QProcess other;
+        other.start(
+            QCoreApplication::applicationDirPath() + "/plowwriter",
+            {folder.path(), folder.onServer() ? folder.serverConnection() : "-", "2", "other"});
+        QVERIFY(other.waitForFinished(60000));
+        QVERIFY2(other.exitCode() == 0,
+                 (other.readAllStandardOutput() + other.readAllStandardError()).constData());
+    });
+    bool ok = false;
+    if (table == "tblCrops") {
+        ok = plow.DeleteCrop(key);
+    } else if (table == "tblEquip") {
+        ok = plow.DeleteEquipment(key);
+    } else {
+        ok = plow.DeleteVendor(key);
+    }
+    QCOMPARE(ok, result);
+    QCOMPARE(plow.Changed(), changed);
+    QCOMPARE(folder.scalar(keyRows, {key}).toInt(), keyRowsLeft);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName = 'other'").toInt(),
+             otherDeletes ? 0 : 2);
+    QCOMPARE(prompt.takeShown().size(), 1); // the question only
+}
+
+// A file made by the schema tool, or by an older version, uses the rollback journal, so
+// it is whole on its own and may be copied as a plain file; the program's first opening on
+// a local disk switches it to the write-ahead log, for good.
+void TestPlow::fileSwitchesToWriteAheadLogOnFirstOpen() {
+    TempAppFolder folder;
+    const auto header = [&] {
+        QFile file(folder.databasePath());
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(18)) {
+            return QByteArray();
+        }
+        return file.read(2);
+    };
+    const QString made = folder.root() + "/made.mgr";
+    QCOMPARE(sowery::CreateDatabase(made), sowery::CreateResult::Created);
+    QFile madeFile(made);
+    QVERIFY(madeFile.open(QIODevice::ReadOnly) && madeFile.seek(18));
+    QCOMPARE(madeFile.read(2), QByteArray("\x01\x01", 2));
+    QVERIFY(!QFile::exists(made + "-wal"));
+
+    QCOMPARE(header(), QByteArray("\x01\x01", 2));
+    if (!sowery::SqliteEngine::LocalFileSystem(
+            sowery::SqliteEngine::FileSystemType(folder.databasePath()))) {
+        QSKIP("the temporary folder is not on a local disk");
+    }
+    Plow plow;
+    QVERIFY(plow.LoadCrops());
+    QCOMPARE(header(), QByteArray("\x02\x02", 2));
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QCOMPARE(folder.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+}
+
+void TestPlow::fileSystemsTakenForLocalDisks_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("ext4") << qint64(0xEF53) << true;
+    QTest::newRow("xfs") << qint64(0x58465342) << true;
+    QTest::newRow("btrfs") << qint64(0x9123683E) << true;
+    QTest::newRow("tmpfs") << qint64(0x01021994) << true;
+    QTest::newRow("nfs") << qint64(0x6969) << false;
+    QTest::newRow("smbfs") << qint64(0x517B) << false;
+    QTest::newRow("cifs") << qint64(0xFF534D42) << false;
+    QTest::newRow("smb2") << qint64(0xFE534D42) << false;
+    QTest::newRow("fuse (sshfs, desktop network folders)") << qint64(0x65735546) << false;
+    QTest::newRow("9p") << qint64(0x01021997) << false;
+    QTest::newRow("ceph") << qint64(0x00C36400) << false;
+    QTest::newRow("unknown") << qint64(0x12345678) << false;
+    QTest::newRow("cannot tell") << qint64(-1) << false;
+}
+
+void TestPlow::fileSystemsTakenForLocalDisks() {
+    QFETCH(qint64, type);
+    QFETCH(bool, local);
+    QCOMPARE(sowery::SqliteEngine::LocalFileSystem(type), local);
+}
+
 // Another program holding the tables: queries give nothing, writes fail before anything
 // is done, no box either way; both work again once it lets go.
 void TestPlow::heldTableFailsReadsAndWritesSilently() {
@@ -1199,8 +1391,14 @@ void TestPlow::heldTableFailsReadsAndWritesSilently() {
     const QStringList vendor = QStringList(12, "x") + QStringList{"S-1"};
     {
         OtherWriter other(folder);
-        QVERIFY(!plow.LoadCrops());
-        QVERIFY(!plow.RefreshFiles(1));
+        if (onServer()) {
+            QVERIFY(!plow.LoadCrops());
+            QVERIFY(!plow.RefreshFiles(1));
+        } else {
+            // On the file, a writer never holds up a reader (write-ahead log).
+            QCOMPARE(plow.LoadCrops()->RecordCount(), 1);
+            QCOMPARE(plow.RefreshFiles(1)->RecordCount(), 1);
+        }
         int number = 0;
         try {
             plow.AddVendor(vendor);

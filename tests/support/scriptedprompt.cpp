@@ -16,7 +16,11 @@ sowery::Answer BoxScript::record(const ShownBox& box) {
             __FILE__, __LINE__);
         return box.buttons == sowery::Buttons::Ok ? sowery::Answer::Ok : box.defaultButton;
     }
-    return answers_.takeFirst();
+    const Scripted next = answers_.takeFirst();
+    if (next.meanwhile) {
+        next.meanwhile();
+    }
+    return next.answer;
 }
 
 ScriptedPrompt::ScriptedPrompt() {

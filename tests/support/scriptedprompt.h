@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One message box as it was shown.
 struct ShownBox {
     QString text;
@@ -18,7 +20,12 @@ struct ShownBox {
 // for fails the test (and is answered with its default button).
 class BoxScript {
   public:
-    void answer(sowery::Answer a) { answers_.append(a); }
+    void answer(sowery::Answer a) { answers_.append({a, {}}); }
+    // Answers the next box with `a` after running `meanwhile` while it is on screen: what
+    // another program does while the person has not answered yet.
+    void answer(sowery::Answer a, std::function<void()> meanwhile) {
+        answers_.append({a, std::move(meanwhile)});
+    }
     QList<ShownBox> takeShown();
     const QList<ShownBox>& shown() const { return shown_; }
     int pendingAnswers() const { return answers_.size(); }
@@ -27,7 +34,11 @@ class BoxScript {
     sowery::Answer record(const ShownBox& box);
 
   private:
-    QList<sowery::Answer> answers_;
+    struct Scripted {
+        sowery::Answer answer;
+        std::function<void()> meanwhile;
+    };
+    QList<Scripted> answers_;
     QList<ShownBox> shown_;
 };
 
