@@ -205,7 +205,12 @@ void TestInstall::installedProgramWorksInAFolderOfTheUsers() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(readFile(user + "/toolshed/harvo.mgr"), templateBefore);
+    // The template's own pages, byte for byte. Only the file's 100-byte header may differ:
+    // the first opening on a local disk marks the file for the write-ahead log there.
+    const QByteArray copied = readFile(user + "/toolshed/harvo.mgr");
+    QCOMPARE(copied.size(), templateBefore.size());
+    QCOMPARE(copied.left(18), templateBefore.left(18));
+    QCOMPARE(copied.mid(100), templateBefore.mid(100));
     QVERIFY(QFileInfo(user + "/bin").isDir());
     QCOMPARE(QFileInfo(user + "/images").symLinkTarget(), prefix_ + "/images");
     QCOMPARE(QFileInfo(user + "/Help").symLinkTarget(), prefix_ + "/Help");
