@@ -55,7 +55,8 @@ bool addCrop(const QString& name, int serial, QString* key) {
         }
         *key = QStringLiteral("C-%1").arg(number);
         if (plow.AddCrop({name, QString::number(serial), "", "", "", "", "", *key, ""},
-                         {1, 2, 3, 4, 5, 6, 7, 0}, planted())) {
+                         {1, 2, 3, 4, 5, 6, 7, 0}, planted(), QStringLiteral("C-"))) {
+            *key = plow.StoredKey();
             return true;
         }
         if (!plow.KeyTaken()) {

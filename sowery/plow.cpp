@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 namespace sowery {
@@ -337,7 +339,8 @@ RecordsetPtr Plow::FetchVendorID() {
 // ---------------------------------------------------------------- writes
 
 bool Plow::write(const QString& statement, const QVariantList& values, const QString& function,
-                 Report report, const QString& recordKey, const Expect* expect) {
+                 Report report, const QString& recordKey, const Expect* expect,
+                 const QString& keyPrefix) {
     keyTaken_ = false;
     changed_ = 0;
     changedMeanwhile_ = false;
@@ -353,8 +356,15 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
             conDataBase->Close();
             return false;
         }
-        conDataBase->Execute(statement, values);
+        QVariantList bound = values;
+        if (!keyPrefix.isEmpty() && !bound.isEmpty()) {
+            bound[0] = freeKey(recordKey, keyPrefix, bound[0].toString());
+        }
+        conDataBase->Execute(statement, bound);
         changed_ = conDataBase->Changes();
+        if (!recordKey.isEmpty() && !bound.isEmpty()) {
+            storedKey_ = bound[0].toString();
+        }
         conDataBase->CommitTrans();
     } catch (const StatementError& e) {
         conDataBase->RollbackTrans();
@@ -375,6 +385,31 @@ bool Plow::write(const QString& statement, const QVariantList& values, const QSt
     }
     conDataBase->Close();
     return true;
+}
+
+QString Plow::freeKey(const QString& recordKey, const QString& prefix, const QString& proposed) {
+    const QString table = recordKey.section(QLatin1Char('.'), 0, 0);
+    const QString column = recordKey.section(QLatin1Char('.'), 1, 1);
+    const RecordsetPtr highest =
+        conDataBase->Execute(QStringLiteral("SELECT MAX(ID) AS Highest FROM ") + table, {});
+    qint64 number = 1;
+    if (highest && !highest->IsEOF() && !highest->Fields(QStringLiteral("Highest")).isNull()) {
+        number = highest->Fields(QStringLiteral("Highest")).toLongLong() + 1;
+    }
+    if (proposed.startsWith(prefix)) {
+        number = std::max(number, proposed.mid(prefix.size()).toLongLong());
+    }
+    // A key can run ahead of the IDs (a repaired or imported file): pass over those taken.
+    for (;; ++number) {
+        const QString key = prefix + QString::number(number);
+        const RecordsetPtr taken =
+            conDataBase->Execute(QStringLiteral("SELECT 1 FROM ") + table +
+                                     QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?"),
+                                 {key});
+        if (!taken || taken->IsEOF()) {
+            return key;
+        }
+    }
 }
 
 bool Plow::unchanged(const Expect& expect) {
@@ -423,7 +458,7 @@ bool Plow::remove(const QString& statement, const QString& id, const QString& qu
 }
 
 bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
-                   const QDateTime& datDate) {
+                   const QDateTime& datDate, const QString& keyPrefix) {
     using T = CropText;
     using N = CropNumber;
     const QVector<Set> columns{
@@ -445,7 +480,7 @@ bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
         {"PlantDate", StoredDate(datDate)},
     };
     return write(insertStatement("tblCrops", columns), valuesOf(columns), QStringLiteral("AddCrop"),
-                 Report::Standard, QStringLiteral("tblCrops.CropID"));
+                 Report::Standard, QStringLiteral("tblCrops.CropID"), nullptr, keyPrefix);
 }
 
 namespace {
@@ -494,7 +529,7 @@ bool Plow::DeleteCrop(const QString& strID) {
 }
 
 bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
-                        const QDateTime& datDate) {
+                        const QDateTime& datDate, const QString& keyPrefix) {
     using T = EquipText;
     using N = EquipNumber;
     const QVector<Set> columns{
@@ -512,7 +547,7 @@ bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngVa
     };
     return write(insertStatement("tblEquip", columns), valuesOf(columns),
                  QStringLiteral("AddEquipment"), Report::Standard,
-                 QStringLiteral("tblEquip.EquipID"));
+                 QStringLiteral("tblEquip.EquipID"), nullptr, keyPrefix);
 }
 
 bool Plow::UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
@@ -561,12 +596,12 @@ QVector<Set> vendorColumns(const QStringList& strText) {
 
 } // namespace
 
-bool Plow::AddVendor(const QStringList& strText) {
+bool Plow::AddVendor(const QStringList& strText, const QString& keyPrefix) {
     const QVector<Set> columns =
         QVector<Set>{{"VendorID", text(strText, VendorText::Key)}} + vendorColumns(strText);
     return write(insertStatement("tblVendors", columns), valuesOf(columns),
                  QStringLiteral("AddSupplier"), Report::Standard,
-                 QStringLiteral("tblVendors.VendorID"));
+                 QStringLiteral("tblVendors.VendorID"), nullptr, keyPrefix);
 }
 
 bool Plow::UpdateVendors(const QStringList& strText, const Recordset* shown) {

@@ -61,8 +61,12 @@ class SOWERY_EXPORT Plow {
     const QString& GetstrConnect() const { return strConnect; }
     void SetstrConnect(const QString& value) { strConnect = value; }
 
+    // With `keyPrefix`, the key in strText is a proposal: the record is stored under the
+    // first free key prefix + n, n at least the table's highest ID plus one, chosen inside
+    // the insert's own transaction, so two copies saving at once never pick the same key.
+    // StoredKey() tells the key used.
     bool AddCrop(const QStringList& strText, const QVector<double>& sngValues,
-                 const QDateTime& datDate);
+                 const QDateTime& datDate, const QString& keyPrefix = QString());
     // An update given `shown` (the record as the window showed it, from LoadCrop and the
     // like) writes only while the stored record still holds those values; otherwise it
     // writes nothing, shows nothing, returns false and sets ChangedMeanwhile().
@@ -89,10 +93,10 @@ class SOWERY_EXPORT Plow {
     }
     RecordsetPtr CountEquip();
     RecordsetPtr CountCrops();
-    bool AddVendor(const QStringList& strText);
+    bool AddVendor(const QStringList& strText, const QString& keyPrefix = QString());
     bool UpdateVendors(const QStringList& strText, const Recordset* shown = nullptr);
     bool AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
-                      const QDateTime& datDate);
+                      const QDateTime& datDate, const QString& keyPrefix = QString());
     bool UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
                          const QDateTime& datDate, const Recordset* shown = nullptr);
     RecordsetPtr FetchEquipID();
@@ -111,6 +115,8 @@ class SOWERY_EXPORT Plow {
     // True when the last update wrote nothing because its record no longer held the values
     // shown (another window or computer changed it since it was read).
     bool ChangedMeanwhile() const { return changedMeanwhile_; }
+    // The key the last successful Add stored its record under.
+    const QString& StoredKey() const { return storedKey_; }
 
     // The value a text takes in the database: what a quoted literal built with Clean
     // would have stored (no NULs, no outer blanks, apostrophes single), with each half of
@@ -135,7 +141,11 @@ class SOWERY_EXPORT Plow {
     // `recordKey` ("table.column") names the key whose being taken is no error to report.
     bool write(const QString& statement, const QVariantList& values, const QString& function,
                Report report = Report::Standard, const QString& recordKey = QString(),
-               const Expect* expect = nullptr);
+               const Expect* expect = nullptr, const QString& keyPrefix = QString());
+    // The first free key prefix + n of the table `recordKey` names ("table.column"), n at
+    // least its highest ID plus one and at least the number `proposed` carries; needs an
+    // open write transaction.
+    QString freeKey(const QString& recordKey, const QString& prefix, const QString& proposed);
     // Whether the record still holds what `expect` says was shown; needs an open write
     // transaction.
     bool unchanged(const Expect& expect);
@@ -149,6 +159,7 @@ class SOWERY_EXPORT Plow {
     bool keyTaken_ = false;
     qint64 changed_ = 0;
     bool changedMeanwhile_ = false;
+    QString storedKey_;
 };
 
 } // namespace sowery

@@ -29,7 +29,7 @@ void frmAddCrop::Save() {
     Record record = TakeFields<sowery::CropText, sowery::CropNumber>();
     const bool saved =
         AddWithNewKey(record, sowery::SlotOf(sowery::CropText::NewKey), Key, [](const Record& r) {
-            return SharedPlow().AddCrop(r.strText, r.sngValues, r.datDate);
+            return SharedPlow().AddCrop(r.strText, r.sngValues, r.datDate, Key.prefix);
         });
     Finish(saved,
            {QStringLiteral("Crop record was not saved! "), QStringLiteral("Crop record saved! "),

@@ -29,7 +29,7 @@ void frmAddEquip::Save() {
     Record record = TakeFields<sowery::EquipText, sowery::EquipNumber>();
     const bool saved =
         AddWithNewKey(record, sowery::SlotOf(sowery::EquipText::Key), Key, [](const Record& r) {
-            return SharedPlow().AddEquipment(r.strText, r.sngValues, r.datDate);
+            return SharedPlow().AddEquipment(r.strText, r.sngValues, r.datDate, Key.prefix);
         });
     Finish(saved, {QStringLiteral("Equipment record was not saved! "),
                    QStringLiteral("Equipment record saved! "),

@@ -79,6 +79,8 @@ bool RecordForm::AddWithNewKey(Record& record, int keyElement, const KeyRule& ru
         record.strText[keyElement] = key;
         Busy(true);
         if (Written([&] { return add(record); })) {
+            // The library may have moved on to the next free key inside its transaction.
+            record.strText[keyElement] = SharedPlow().StoredKey();
             return true;
         }
         if (!SharedPlow().KeyTaken()) {

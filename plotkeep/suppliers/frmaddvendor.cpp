@@ -25,8 +25,9 @@ void frmAddVendor::Save() {
     }
     Record record = TakeFields(sowery::SlotCount<sowery::VendorText>(), 0);
     const bool saved =
-        AddWithNewKey(record, sowery::SlotOf(sowery::VendorText::Key), Key,
-                      [](const Record& r) { return SharedPlow().AddVendor(r.strText); });
+        AddWithNewKey(record, sowery::SlotOf(sowery::VendorText::Key), Key, [](const Record& r) {
+            return SharedPlow().AddVendor(r.strText, Key.prefix);
+        });
     Finish(saved, {QStringLiteral("Vendor record was not saved! "),
                    QStringLiteral("Vendor record saved! "),
                    QStringLiteral("Do you want to add another vendor record? ")});

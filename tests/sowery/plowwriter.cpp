@@ -1,7 +1,7 @@
 // One copy of the program saving crops as fast as it can, for the two-writer race of
-// tst_plow: the new-key rule (highest ID plus one) with the windows' retry when another
-// copy took the key meanwhile (five attempts after varied short pauses, a taken number never
-// offered twice).
+// tst_plow, as the Add windows save: the new-key rule (highest ID plus one), the key made
+// again inside the insert's transaction, and the windows' retry should it be taken anyway
+// (five attempts after varied short pauses, a taken number never offered twice).
 //   plowwriter FOLDER URL COUNT NAME     (URL "-" for the file in FOLDER)
 // Prints "saved N retried R boxes B"; exits 1 when a save failed or a box was shown.
 //   plowwriter FOLDER URL read
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
                 }
                 const QString key = QStringLiteral("C-%1").arg(number);
                 ok = plow.AddCrop({name, QString::number(i), "", "", "", "", "", key, ""},
-                                  {1, 2, 3, 4, 5, 6, 7, 0}, QDateTime(QDate(2026, 5, 1), QTime()));
+                                  {1, 2, 3, 4, 5, 6, 7, 0}, QDateTime(QDate(2026, 5, 1), QTime()),
+                                  QStringLiteral("C-"));
                 if (!ok && !plow.KeyTaken()) {
                     break;
                 }

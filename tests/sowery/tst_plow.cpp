@@ -128,6 +128,7 @@ class TestPlow : public QObject {
     void otherConstraintFailureStillReports();
 
     void updateOfUnknownKeySucceedsAndChangesNothing();
+    void keyIsMadeAgainInsideTheInsert();
     void updateWritesOnlyOverWhatWasShown_data();
     void updateWritesOnlyOverWhatWasShown();
     void deleteAsksBeforeCommit_data();
@@ -567,6 +568,32 @@ void TestPlow::updateOfUnknownKeySucceedsAndChangesNothing() {
     texts[8] = "C-1";
     QVERIFY(plow.UpdateCrop(texts, cropNumbers(), day(2026, 1, 1)));
     QCOMPARE(plow.Changed(), 1);
+}
+
+// With the windows' prefix, the key proposed (the highest ID plus one, read a moment ago) is
+// checked again inside the insert's transaction: one taken since, or one behind a key that
+// runs ahead of the IDs, moves on to the next free number instead of failing.
+void TestPlow::keyIsMadeAgainInsideTheInsert() {
+    TempAppFolder folder;
+    ScriptedPrompt prompt;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    // Taken meanwhile by another copy: the proposal C-1 becomes C-2.
+    QVERIFY(plow.AddCrop(cropTexts("C-1", "Mine"), cropNumbers(), day(2026, 1, 1), "C-"));
+    QCOMPARE(plow.StoredKey(), QStringLiteral("C-2"));
+    QVERIFY(!plow.KeyTaken());
+    // A key ahead of the IDs (C-3 under ID 3 would be next): passed over.
+    folder.exec("INSERT INTO tblCrops (CropID, CropName) VALUES ('C-4', 'Ahead')");
+    QVERIFY(plow.AddCrop(cropTexts("C-3", "Next"), cropNumbers(), day(2026, 1, 1), "C-"));
+    QCOMPARE(plow.StoredKey(), QStringLiteral("C-5"));
+    QVERIFY(plow.AddEquipment({"a", "b", "c", "d", "e", "f", "g", ""}, {1, 2}, day(2026, 1, 1),
+                              "E-"));
+    QCOMPARE(plow.StoredKey(), QStringLiteral("E-1"));
+    QVERIFY(plow.AddVendor(QStringList(12, "x") + QStringList{"S-7"}, "S-"));
+    QCOMPARE(plow.StoredKey(), QStringLiteral("S-7")); // a proposal ahead is kept
+    QCOMPARE(folder.scalar("SELECT CropID FROM tblCrops WHERE CropName = 'Mine'").toString(),
+             QStringLiteral("C-2"));
+    QVERIFY(prompt.shown().isEmpty());
 }
 
 void TestPlow::updateWritesOnlyOverWhatWasShown_data() {
