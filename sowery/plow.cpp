@@ -3,6 +3,7 @@
 #include "recordslots.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -457,33 +458,35 @@ bool Plow::remove(const QString& statement, const QString& id, const QString& qu
     return write(statement, {id}, function);
 }
 
-bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
-                   const QDateTime& datDate, const QString& keyPrefix) {
+namespace {
+
+// Each crop column a window writes, and the value it takes from the record arrays.
+QVector<Set> cropColumns(std::initializer_list<const char*> names, const QStringList& strText,
+                         const QVector<double>& sngValues, const QDateTime& datDate) {
     using T = CropText;
     using N = CropNumber;
-    const QVector<Set> columns{
-        {"CropID", text(strText, T::NewKey)},
-        {"CropName", stored(strText, T::Name)},
-        {"SeedNumber", stored(strText, T::SeedNumber)},
-        {"Units", stored(strText, T::Units)},
-        {"Supplier", stored(strText, T::Supplier)},
-        {"Weather", stored(strText, T::Weather)},
-        {"TempType", stored(strText, T::TempType)},
-        {"Notes", stored(strText, T::Notes)},
-        {"Qty", number(sngValues, N::Qty)},
-        {"SeedCost", number(sngValues, N::SeedCost)},
-        {"FertCost", number(sngValues, N::FertCost)},
-        {"Labor", number(sngValues, N::Labor)},
-        {"Misc", number(sngValues, N::Misc)},
-        {"ChemCost", number(sngValues, N::ChemCost)},
-        {"Temp", number(sngValues, N::Temp)},
-        {"PlantDate", StoredDate(datDate)},
-    };
-    return write(insertStatement("tblCrops", columns), valuesOf(columns), QStringLiteral("AddCrop"),
-                 Report::Standard, QStringLiteral("tblCrops.CropID"), nullptr, keyPrefix);
+    static const QHash<QString, T> texts{{"CropName", T::Name},   {"SeedNumber", T::SeedNumber},
+                                         {"Units", T::Units},     {"Supplier", T::Supplier},
+                                         {"Weather", T::Weather}, {"TempType", T::TempType},
+                                         {"Notes", T::Notes},     {"YieldUnit", T::YieldUnit}};
+    static const QHash<QString, N> numbers{{"Qty", N::Qty},           {"SeedCost", N::SeedCost},
+                                           {"FertCost", N::FertCost}, {"ChemCost", N::ChemCost},
+                                           {"Labor", N::Labor},       {"Misc", N::Misc},
+                                           {"Temp", N::Temp},         {"Yield", N::Yield}};
+    QVector<Set> columns;
+    for (const char* name : names) {
+        const QString column = QLatin1String(name);
+        if (texts.contains(column)) {
+            columns.append({name, stored(strText, texts.value(column))});
+        } else if (numbers.contains(column)) {
+            columns.append({name, number(sngValues, numbers.value(column))});
+        } else {
+            columns.append({name, Plow::StoredDate(datDate)}); // PlantDate
+        }
+    }
+    return columns;
 }
 
-namespace {
 QStringList columnNames(const QVector<Set>& columns) {
     QStringList names;
     for (const Set& c : columns) {
@@ -491,31 +494,28 @@ QStringList columnNames(const QVector<Set>& columns) {
     }
     return names;
 }
+
 } // namespace
+
+bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
+                   const QDateTime& datDate, const QString& keyPrefix) {
+    const QVector<Set> columns =
+        QVector<Set>{{"CropID", text(strText, CropText::NewKey)}} +
+        cropColumns({"CropName", "SeedNumber", "Units", "Supplier", "Weather", "TempType", "Notes",
+                     "Qty", "SeedCost", "FertCost", "Labor", "Misc", "ChemCost", "Temp",
+                     "PlantDate"},
+                    strText, sngValues, datDate);
+    return write(insertStatement("tblCrops", columns), valuesOf(columns), QStringLiteral("AddCrop"),
+                 Report::Standard, QStringLiteral("tblCrops.CropID"), nullptr, keyPrefix);
+}
 
 bool Plow::UpdateCrop(const QStringList& strText, const QVector<double>& sngValues,
                       const QDateTime& datDate, const Recordset* shown) {
     using T = CropText;
-    using N = CropNumber;
-    const QVector<Set> columns{
-        {"CropName", stored(strText, T::Name)},
-        {"SeedNumber", stored(strText, T::SeedNumber)},
-        {"Units", stored(strText, T::Units)},
-        {"Supplier", stored(strText, T::Supplier)},
-        {"Weather", stored(strText, T::Weather)},
-        {"TempType", stored(strText, T::TempType)},
-        {"Notes", stored(strText, T::Notes)},
-        {"YieldUnit", stored(strText, T::YieldUnit)},
-        {"Qty", number(sngValues, N::Qty)},
-        {"SeedCost", number(sngValues, N::SeedCost)},
-        {"FertCost", number(sngValues, N::FertCost)},
-        {"ChemCost", number(sngValues, N::ChemCost)},
-        {"Labor", number(sngValues, N::Labor)},
-        {"Misc", number(sngValues, N::Misc)},
-        {"Temp", number(sngValues, N::Temp)},
-        {"Yield", number(sngValues, N::Yield)},
-        {"PlantDate", StoredDate(datDate)},
-    };
+    const QVector<Set> columns = cropColumns(
+        {"CropName", "SeedNumber", "Units", "Supplier", "Weather", "TempType", "Notes", "YieldUnit",
+         "Qty", "SeedCost", "FertCost", "ChemCost", "Labor", "Misc", "Temp", "Yield", "PlantDate"},
+        strText, sngValues, datDate);
     const Expect expect{QStringLiteral("tblCrops"), QStringLiteral("CropID"), text(strText, T::Key),
                         columnNames(columns), shown};
     return write(updateStatement("tblCrops", columns, "CropID"),
