@@ -114,6 +114,14 @@ bool LayOutUserFolder(const QString& templateFolder, const QString& userFolder) 
 
 QString ResolveAppFolder(const QString& programFolder) {
     const QString folder = QDir::cleanPath(programFolder);
+    // An installed program never writes into its installed tree, whoever runs it: root may
+    // write there, but a reinstall would put the template back over its records and a
+    // removal would take them away.
+    if (QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(InstalledMarker))) {
+        const QString user = UserAppFolder();
+        LayOutUserFolder(folder, user);
+        return user;
+    }
     // The database is written in toolshed/ (its journal beside it), so that folder counts
     // too; when it is missing, start-up says so about the program's own folder.
     const QString toolshed = folder + QStringLiteral("/toolshed");

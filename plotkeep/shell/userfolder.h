@@ -3,11 +3,16 @@
 #include <QString>
 
 // Where the application folder is. Run from the build folder or any folder the user may
-// write, it is the program's own folder. Installed (a folder the user cannot write), it is
-// a folder of the user's own under $XDG_DATA_HOME, laid out from the installed one.
+// write, it is the program's own folder. Installed (the install's marker beside the
+// program, or a folder the user cannot write), it is a folder of the user's own under
+// $XDG_DATA_HOME, laid out from the installed one.
 namespace app {
 
-// The application folder for a program whose file lies in `programFolder`.
+// The file the install lays down beside the program: its folder is an installed tree.
+inline constexpr const char* InstalledMarker = ".installed";
+
+// The application folder for a program whose file lies in `programFolder`: always the
+// user's own folder for an installed program (the marker beside it), root included.
 QString ResolveAppFolder(const QString& programFolder);
 
 // Whether the user may write in `folder`. A folder without a single write bit counts as

@@ -90,6 +90,7 @@ class TestInstall : public QObject {
     void icons();
     void desktopEntry();
     void installedProgramWorksInAFolderOfTheUsers();
+    void writableInstallStillUsesTheUsersFolder();
     void debianPackage();
 
   private:
@@ -190,6 +191,21 @@ void TestInstall::startAndEnd(const QString& dataHome, const QString& expectedFo
     program.waitForFinished();
     QVERIFY2(folder == expectedFolder,
              qPrintable(folder + " / " + QString::fromLocal8Bit(program.readAll())));
+}
+
+// An installed tree that its user may write (root may write anywhere): the program still
+// keeps its records in the user's own folder and leaves the installed tree as it was, so a
+// reinstall or a removal of the package cannot touch them.
+void TestInstall::writableInstallStillUsesTheUsersFolder() {
+    QTemporaryDir data;
+    const QString user = data.path() + "/Tillora";
+    const QStringList installedBefore = treeOf(prefix_);
+    startAndEnd(data.path(), user);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(QFileInfo::exists(user + "/toolshed/harvo.mgr"));
+    QCOMPARE(treeOf(prefix_), installedBefore);
 }
 
 // Installed read-only, the program lays out $XDG_DATA_HOME/Tillora on its first start and

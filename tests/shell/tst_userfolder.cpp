@@ -81,10 +81,14 @@ void TestUserFolder::cleanup() {
 void TestUserFolder::chosenFolder_data() {
     QTest::addColumn<QString>("readOnly"); // under the program's folder; "-" for none
     QTest::addColumn<bool>("ownFolder");
-    QTest::newRow("build folder, writable") << "-" << true;
-    QTest::newRow("installed, read-only") << "" << false;
-    QTest::newRow("database folder read-only") << "toolshed" << false;
-    QTest::newRow("pictures read-only") << "images" << true;
+    QTest::addColumn<bool>("marked"); // the install's marker beside the program
+    QTest::newRow("build folder, writable") << "-" << true << false;
+    QTest::newRow("installed, read-only") << "" << false << false;
+    QTest::newRow("database folder read-only") << "toolshed" << false << false;
+    QTest::newRow("pictures read-only") << "images" << true << false;
+    // Root (or a user given the install's folder) can write there: the marker still rules.
+    QTest::newRow("installed, writable") << "-" << false << true;
+    QTest::newRow("installed, read-only, marked") << "" << false << true;
 }
 
 // The program's own folder stays the application folder whenever its database can be
@@ -92,6 +96,10 @@ void TestUserFolder::chosenFolder_data() {
 void TestUserFolder::chosenFolder() {
     QFETCH(QString, readOnly);
     QFETCH(bool, ownFolder);
+    QFETCH(bool, marked);
+    if (marked) {
+        writeFile(installed_->path() + "/" + app::InstalledMarker, "installed");
+    }
     std::unique_ptr<ReadOnlyTree> lock;
     if (readOnly != "-") {
         lock = std::make_unique<ReadOnlyTree>(installed_->path() + "/" + readOnly);
