@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +45,10 @@ void bareBackup(const QString& from, const QString& to) {
     sqlite3_open_v2(QFile::encodeName(to).constData(), &dst,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b) {
+        std::printf("backup of %s failed: %s\n", qPrintable(from), sqlite3_errmsg(dst));
+        std::exit(1);
+    }
     sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
     sqlite3_close(dst);
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
     sowery::CreateDatabase(chosen);
     FillCrops(chosen, 100000);
     QDir().mkpath(dir.path() + "/bin");
+    QDir().mkpath(dir.path() + "/toolshed");
     app::SetAppFolder(dir.path());
     sowery::Plow::SetApplicationFolder(dir.path());
     std::printf("copy: 100,000 crops, %.1f MiB\n", QFileInfo(chosen).size() / 1048576.0);
