@@ -1,6 +1,7 @@
 #include "backup/backups.h"
 
 #include "connection.h"
+#include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/modmain.h"
 #include "shell/toolkit.h"
@@ -13,12 +14,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace backup {
 
@@ -48,13 +51,35 @@ class Worker : public QObject {
         }
     }
     // On the user-interface thread: the log is written by one thread only.
-    void Deliver(const DailyResult& result) {
+    void Deliver(const DailyResult& result, const QDate& today) {
         last = result;
         if (result.failed()) {
             WriteErrorLog(sowery::ErrorNumber::PathFileAccess,
                           QStringLiteral("Automatic backup to %1 failed: %2")
                               .arg(QDir::toNativeSeparators(result.path), result.error));
+            const QString told = today.toString(Qt::ISODate) + result.path;
+            if (toldOf != told) {
+                toldOf = told;
+                Tell(result);
+            }
         }
+    }
+    // The log alone is read by nobody: the grower hears of a failed copy in plain words,
+    // once the main window is up (not over the splash), and once a day at most.
+    void Tell(const DailyResult& result) {
+        frmMain* main = MainWindow();
+        if (!main || !main->isVisible()) {
+            QTimer::singleShot(500, this, [this, result] { Tell(result); });
+            return;
+        }
+        tk().MsgBox(QStringLiteral("Today's backup copy of your records could not be made.") +
+                        QStringLiteral("\r\n\r\n") + result.error +
+                        QStringLiteral("\r\n\r\nYour records are as they were, but have no new "
+                                       "copy. Check that the disk has room and that this "
+                                       "folder can be written to:\r\n\r\n") +
+                        QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()) +
+                        QStringLiteral(" "),
+                    Buttons::Ok, Icon::Exclamation, QStringLiteral("Tillora"), Answer::Ok);
     }
     // Starts the copy asked for by StartAutoBackup, once.
     void Launch() {
@@ -73,7 +98,8 @@ class Worker : public QObject {
                 result.error = QString::fromLocal8Bit(e.what());
             }
             QMetaObject::invokeMethod(
-                target, [target, result] { target->Deliver(result); }, Qt::QueuedConnection);
+                target, [target, result, today = job.today] { target->Deliver(result, today); },
+                Qt::QueuedConnection);
         });
     }
     struct Job {
@@ -83,6 +109,7 @@ class Worker : public QObject {
     std::optional<Job> pending;
     std::thread thread;
     DailyResult last;
+    QString toldOf; // the day and the copy of the failure last told
 };
 
 Worker* worker = nullptr;
@@ -112,6 +139,10 @@ QString DatabasePath() {
 
 QString DailyName(const QDate& day) {
     return QStringLiteral("harvo-%1.mgr").arg(day.toString(Qt::ISODate));
+}
+
+QString KeptName(const QDate& day) {
+    return QStringLiteral("harvo-kept-%1.mgr").arg(day.toString(Qt::ISODate));
 }
 
 QString BeforeRestoreName(const QDateTime& when) {
@@ -162,12 +193,10 @@ DailyResult RunDailyBackup(const QString& database, const QString& folder, const
         result.error = QStringLiteral("The folder %1 could not be made.").arg(folder);
         return result;
     }
-    // Left by a copy that was cut short.
-    for (const QString& name : QDir(folder).entryList(
-             {QStringLiteral("*.partial"), QStringLiteral("*.partial-journal")}, QDir::Files)) {
-        QFile::remove(folder + QLatin1Char('/') + name);
-    }
-    if (QFileInfo::exists(result.path)) {
+    // Left by a copy that was cut short; another copy of the program may be writing its
+    // own beside them just now, and that one stays.
+    sowery::RemoveLeftovers(folder);
+    if (QFileInfo(result.path).isFile()) {
         return result;
     }
     if (!sowery::CopyDatabase(database, result.path, &result.error)) {
@@ -220,20 +249,61 @@ DailyResult LastAutoBackup() {
     return worker ? worker->last : DailyResult{};
 }
 
-RestoreResult RestoreDatabase(const QString& appFolder, const QString& chosen,
-                              const QDateTime& when) {
+namespace {
+
+// A name of this process's own beside the database, which RemoveLeftovers knows.
+QString freshName(const QString& database) {
+    static std::atomic<int> serial{0};
+    return QStringLiteral("%1.restoring-%2-%3").arg(database).arg(::getpid()).arg(++serial);
+}
+
+} // namespace
+
+PreparedRestore::~PreparedRestore() {
+    if (!fresh.isEmpty()) {
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+    }
+}
+
+PreparedRestore::PreparedRestore(PreparedRestore&& other) noexcept
+    : chosen(std::move(other.chosen)), fresh(std::exchange(other.fresh, QString())),
+      report(std::move(other.report)) {}
+
+PreparedRestore& PreparedRestore::operator=(PreparedRestore&& other) noexcept {
+    if (this != &other) {
+        PreparedRestore gone(std::move(*this));
+        chosen = std::move(other.chosen);
+        fresh = std::exchange(other.fresh, QString());
+        report = std::move(other.report);
+    }
+    return *this;
+}
+
+PreparedRestore PrepareRestore(const QString& appFolder, const QString& chosen,
+                               const sowery::ReadBounds& bounds) {
+    const QString database = appFolder + DatabaseTail;
+    sowery::RemoveLeftovers(QFileInfo(database).absolutePath());
+    PreparedRestore prepared;
+    prepared.chosen = chosen;
+    const QString fresh = freshName(database);
+    prepared.report = sowery::ImportDatabase(chosen, fresh, database, bounds);
+    if (prepared.report.ok()) {
+        prepared.fresh = fresh;
+    }
+    return prepared;
+}
+
+RestoreResult FinishRestore(const QString& appFolder, const PreparedRestore& prepared,
+                            const QDateTime& when, const Progress& progress) {
     using Status = RestoreResult::Status;
     RestoreResult result;
-    const QString database = appFolder + DatabaseTail;
-    if (QFileInfo(chosen).canonicalFilePath() == QFileInfo(database).canonicalFilePath()) {
-        result.status = Status::SameFile;
-        return result;
-    }
-    result.report = sowery::InspectDatabase(chosen, sowery::Inspection::Full);
-    if (!result.report.ok()) {
+    result.report = prepared.report;
+    if (!prepared.ok()) {
         result.status = Status::Refused;
         return result;
     }
+    const QString database = appFolder + DatabaseTail;
     const QString folder = appFolder + BackupsTail;
     result.safetyCopy = folder + QLatin1Char('/') + BeforeRestoreName(when);
     if (!QDir().mkpath(folder) ||
@@ -241,12 +311,33 @@ RestoreResult RestoreDatabase(const QString& appFolder, const QString& chosen,
         result.status = Status::SafetyCopyFailed;
         return result;
     }
-    if (!sowery::ReplaceDatabase(database, chosen, &result.error)) {
+    if (progress) {
+        progress(300);
+    }
+    const auto step = [&progress](int permille) {
+        if (progress) {
+            progress(300 + permille * 7 / 10);
+        }
+    };
+    if (!sowery::ReplaceDatabase(database, prepared.fresh, &result.error, step)) {
         result.status = Status::ReplaceFailed;
         return result;
     }
     result.status = Status::Restored;
     return result;
+}
+
+RestoreResult RestoreDatabase(const QString& appFolder, const QString& chosen,
+                              const QDateTime& when) {
+    using Status = RestoreResult::Status;
+    const QString database = appFolder + DatabaseTail;
+    if (QFileInfo(chosen).canonicalFilePath() == QFileInfo(database).canonicalFilePath()) {
+        RestoreResult result;
+        result.status = Status::SameFile;
+        return result;
+    }
+    const PreparedRestore prepared = PrepareRestore(appFolder, chosen);
+    return FinishRestore(appFolder, prepared, when);
 }
 
 } // namespace backup

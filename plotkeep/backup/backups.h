@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Dated copies of the database in toolshed/backups, the daily copy taken at start-up and
 // the restore of a copy. Nothing here shows a window; the commands are in backupcommands.h.
 namespace backup {
@@ -22,6 +24,9 @@ QString DatabasePath();
 QString DailyName(const QDate& day);
 // "harvo-before-restore-YYYY-MM-DD-HHMMSS.mgr"
 QString BeforeRestoreName(const QDateTime& when);
+// "harvo-kept-YYYY-MM-DD.mgr": the name Back Up Now suggests, outside the daily rotation,
+// so a copy made by hand is never deleted by the program.
+QString KeptName(const QDate& day);
 
 // True when the database lives on a server (the connection's provider is neither empty
 // nor SQLite): its own backups apply, and the program takes none.
@@ -50,8 +55,9 @@ DailyResult RunDailyBackup(const QString& database, const QString& folder, const
                            int keep = KeepDaily);
 
 // Starts the daily backup of the program's database on a worker thread and returns at
-// once. A failure is written to the error log once the worker is done; nothing is shown.
-// Does nothing for a server database.
+// once. A failure is written to the error log once the worker is done, and told to the
+// user in one message box, once a day, when the main window is up. Does nothing for a
+// server database.
 void StartAutoBackup();
 // Waits for a running daily backup and writes its failure to the log now. For the
 // restore, the tests and the measurements.
@@ -73,9 +79,38 @@ struct RestoreResult {
     QString safetyCopy;        // where the records in use were copied first
     QString error;
 };
-// Checks `chosen`, copies the database in use to the backups folder as a before-restore
-// copy stamped `when`, then puts `chosen` in its place atomically. `appFolder` holds
-// toolshed/harvo.mgr. Shows nothing, so a test can run it in a process of its own.
+// How far a step got, per mille; called on the thread that does the work.
+using Progress = std::function<void(int permille)>;
+
+// The records of a chosen file, read into a fresh database of the program's own schema
+// beside the database in use, waiting to be put in place. The fresh database is removed
+// when this goes.
+class PreparedRestore {
+  public:
+    PreparedRestore() = default;
+    ~PreparedRestore();
+    PreparedRestore(PreparedRestore&& other) noexcept;
+    PreparedRestore& operator=(PreparedRestore&& other) noexcept;
+    PreparedRestore(const PreparedRestore&) = delete;
+    PreparedRestore& operator=(const PreparedRestore&) = delete;
+
+    QString chosen;
+    QString fresh;             // the fresh database; empty when the file was refused
+    sowery::FileReport report; // the verdict, and the fresh database's counts
+    bool ok() const { return report.ok() && !fresh.isEmpty(); }
+};
+
+// Reads `chosen` into a fresh database (sowery::ImportDatabase): the first half of a
+// restore, which changes nothing in use. `appFolder` holds toolshed/harvo.mgr.
+PreparedRestore PrepareRestore(const QString& appFolder, const QString& chosen,
+                               const sowery::ReadBounds& bounds = {});
+// Copies the database in use to the backups folder as a before-restore copy stamped
+// `when`, then writes the prepared records into the database in use, in place and at once
+// for every connection (sowery::ReplaceDatabase).
+RestoreResult FinishRestore(const QString& appFolder, const PreparedRestore& prepared,
+                            const QDateTime& when, const Progress& progress = {});
+
+// Both halves at once. Shows nothing, so a test can run it in a process of its own.
 RestoreResult RestoreDatabase(const QString& appFolder, const QString& chosen,
                               const QDateTime& when);
 

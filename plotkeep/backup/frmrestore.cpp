@@ -6,17 +6,24 @@
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -44,6 +51,47 @@ bool refuseForServer() {
 
 QString count(qint64 n) {
     return n < 0 ? QStringLiteral("?") : QLocale().toString(n);
+}
+
+const QString Unreadable = QStringLiteral("cannot be read");
+
+// Runs `work` on a worker thread while a progress window says what is being done and how
+// far it got; the window thread keeps drawing meanwhile. Returns once the work is done.
+// The progress window is modal and has no Cancel: the steps it shows either finish or end
+// by their own time limits.
+template <class Result>
+Result withProgress(const QString& label,
+                    const std::function<Result(const backup::Progress&)>& work) {
+    std::atomic<int> permille{0};
+    std::atomic<bool> done{false};
+    Result result{};
+    std::thread worker([&] {
+        result = work([&permille](int p) { permille = p; });
+        done = true;
+    });
+    {
+        QProgressDialog progress(label, QString(), 0, 1000, QApplication::activeWindow());
+        progress.setObjectName(QStringLiteral("frmProgress"));
+        progress.setWindowTitle(Title);
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(300);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            progress.setValue(permille);
+            if (done) {
+                loop.quit();
+            }
+        });
+        poll.start(30);
+        if (!done) {
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    worker.join();
+    return result;
 }
 
 } // namespace
@@ -75,6 +123,10 @@ frmRestore::frmRestore(QWidget* parent)
     none_->setText(QStringLiteral("No backups yet. Use \"Other file...\" to pick a copy kept "
                                   "elsewhere."));
     none_->setWordWrap(true);
+    reading_ = new QProgressBar(this);
+    reading_->setObjectName(QStringLiteral("prgReading"));
+    reading_->setAccessibleName(QStringLiteral("Copies read"));
+    reading_->setFormat(QStringLiteral("Reading the copies: %v of %m"));
 
     restore_->setObjectName(QStringLiteral("cmdRestore"));
     restore_->setDefault(true);
@@ -96,31 +148,37 @@ frmRestore::frmRestore(QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(list_, 1);
     layout->addWidget(none_);
+    layout->addWidget(reading_);
     layout->addLayout(buttons);
     Fill();
 }
 
+frmRestore::~frmRestore() {
+    // A copy being read is let go at once (the read checks this flag as it goes).
+    stop_ = true;
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+}
+
 void frmRestore::Fill() {
     const QLocale locale;
+    QStringList paths;
     for (const backup::Copy& copy : backup::ListCopies(backup::BackupsFolder())) {
-        const sowery::FileReport report =
-            sowery::InspectDatabase(copy.path, sowery::Inspection::Quick);
         QString date = locale.toString(copy.taken.date(), QLocale::LongFormat);
         if (copy.beforeRestore) {
             date += QStringLiteral(" %1 (before a restore)")
                         .arg(locale.toString(copy.taken.time(), QLocale::ShortFormat));
         }
-        auto* item = new QTreeWidgetItem(
-            list_, {date, locale.formattedDataSize(QFileInfo(copy.path).size()),
-                    count(report.crops), count(report.equipment), count(report.suppliers)});
+        auto* item =
+            new QTreeWidgetItem(list_, {date, locale.formattedDataSize(QFileInfo(copy.path).size()),
+                                        QStringLiteral("reading..."), QString(), QString()});
         item->setData(0, Qt::UserRole, copy.path);
         item->setToolTip(0, native(copy.path));
         for (int c = 1; c < 5; ++c) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
-        if (!report.ok()) {
-            item->setToolTip(2, QStringLiteral("This copy cannot be read."));
-        }
+        paths << copy.path;
     }
     const bool any = list_->topLevelItemCount() > 0;
     list_->setVisible(any);
@@ -130,11 +188,15 @@ void frmRestore::Fill() {
     if (any) {
         list_->setCurrentItem(list_->topLevelItem(0));
     }
-    // Wide enough for every column's longest text, so nothing is cut off.
+    // Wide enough for every column's longest text, the counts to come included, so
+    // nothing is cut off and nothing moves as they fill in.
     int width = 0;
+    const QStringList widest = {QString(), QString(), Unreadable, locale.toString(9999999),
+                                locale.toString(9999999)};
     for (int c = 0; c < list_->columnCount(); ++c) {
         list_->resizeColumnToContents(c);
-        list_->setColumnWidth(c, list_->columnWidth(c) + 16);
+        const int needed = list_->fontMetrics().horizontalAdvance(widest[c]) + 12;
+        list_->setColumnWidth(c, std::max(list_->columnWidth(c), needed) + 16);
         width += list_->columnWidth(c);
     }
     // The date takes whatever room is left over.
@@ -146,6 +208,46 @@ void frmRestore::Fill() {
     list_->setMinimumSize(width + 2 * list_->frameWidth() + 24,
                           list_->header()->sizeHint().height() + rows * rowHeight +
                               2 * list_->frameWidth());
+
+    unread_ = int(paths.size());
+    reading_->setRange(0, std::max(1, unread_));
+    reading_->setValue(0);
+    reading_->setVisible(unread_ > 0);
+    if (paths.isEmpty()) {
+        return;
+    }
+    // One copy after another, newest first, off the window thread: a copy that reads
+    // slowly (or never ends) holds up neither the window nor the copies after it for
+    // longer than its time limit.
+    reader_ = std::thread([this, paths] {
+        sowery::ReadBounds bounds;
+        bounds.cancel = &stop_;
+        for (int row = 0; row < paths.size() && !stop_; ++row) {
+            const sowery::FileReport report =
+                sowery::InspectDatabase(paths[row], sowery::Inspection::Quick, bounds);
+            QMetaObject::invokeMethod(
+                this, [this, row, report] { Show(row, report); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+void frmRestore::Show(int row, const sowery::FileReport& report) {
+    QTreeWidgetItem* item = list_->topLevelItem(row);
+    if (!item) {
+        return;
+    }
+    if (report.ok()) {
+        item->setText(2, count(report.crops));
+        item->setText(3, count(report.equipment));
+        item->setText(4, count(report.suppliers));
+    } else {
+        item->setText(2, Unreadable);
+        item->setToolTip(2, QStringLiteral("This copy cannot be read."));
+        item->setToolTip(1, report.detail);
+    }
+    --unread_;
+    reading_->setValue(reading_->maximum() - unread_);
+    reading_->setVisible(unread_ > 0);
 }
 
 void frmRestore::ChooseSelected() {
@@ -174,9 +276,11 @@ void BackUpNow(QWidget* parent) {
     }
     const QString folder = backup::BackupsFolder();
     QDir().mkpath(folder);
+    // A name outside the daily rotation: a copy made by hand stays until the grower
+    // removes it.
     const QString path =
         tk().ChooseFile(parent, FileMode::Save, QStringLiteral("Back Up Now"),
-                        folder + QLatin1Char('/') + backup::DailyName(tk().Today()), Filter);
+                        folder + QLatin1Char('/') + backup::KeptName(tk().Today()), Filter);
     if (path.isEmpty()) {
         return;
     }
@@ -226,10 +330,18 @@ void RestoreChosenFile(const QString& chosen) {
             Icon::Exclamation);
         return;
     }
-    // The question comes after the check, so a bad file is refused before anything is asked.
-    tk().SetScreenPointer(Pointer::Hourglass);
-    const sowery::FileReport report = sowery::InspectDatabase(chosen, sowery::Inspection::Full);
-    tk().SetScreenPointer(Pointer::Default);
+    // The file is read into a fresh database first, which changes nothing in use, so a
+    // bad file is refused before anything is asked.
+    const QString appFolder = app::AppFolder();
+    auto prepared = std::make_shared<backup::PreparedRestore>();
+    withProgress<bool>(QStringLiteral("Reading the copy..."),
+                       [&](const backup::Progress& progress) {
+                           sowery::ReadBounds bounds;
+                           bounds.progress = progress;
+                           *prepared = backup::PrepareRestore(appFolder, chosen, bounds);
+                           return true;
+                       });
+    const sowery::FileReport& report = prepared->report;
     auto refuse = [&](const sowery::FileReport& r) {
         QString why;
         switch (r.verdict) {
@@ -242,14 +354,23 @@ void RestoreChosenFile(const QString& chosen) {
         case Verdict::Damaged:
             why = QStringLiteral("That file is damaged.");
             break;
+        case Verdict::BadValue:
+            why = QStringLiteral("That file holds a value Tillora cannot keep.");
+            break;
+        case Verdict::TooSlow:
+            why = QStringLiteral("That file cannot be read in reasonable time.");
+            break;
         default:
             why = QStringLiteral("That file could not be read.");
             break;
         }
-        say(why + QStringLiteral(" Nothing was restored.") + CrLf2 + name + QStringLiteral(" "),
-            Icon::Critical);
+        QString text = why + QStringLiteral(" Nothing was restored.") + CrLf2 + name;
+        if (!r.detail.isEmpty()) {
+            text += CrLf2 + r.detail;
+        }
+        say(text + QStringLiteral(" "), Icon::Critical);
     };
-    if (!report.ok()) {
+    if (!prepared->ok()) {
         refuse(report);
         return;
     }
@@ -261,14 +382,15 @@ void RestoreChosenFile(const QString& chosen) {
     if (tk().MsgBox(question, Buttons::YesNo, Icon::Question, Title, Answer::No) != Answer::Yes) {
         return;
     }
-    // Everything that holds the records open lets go first; the daily copy, which reads
-    // the file about to be replaced, is done.
+    // The daily copy, which reads the file about to be written, is done first.
     RunBeforeRestoreSteps();
-    tk().SetScreenPointer(Pointer::Hourglass);
-    const backup::RestoreResult result =
-        backup::RestoreDatabase(app::AppFolder(), chosen, tk().Now());
+    const QDateTime when = tk().Now();
+    const backup::RestoreResult result = withProgress<backup::RestoreResult>(
+        QStringLiteral("Restoring the records..."), [&](const backup::Progress& progress) {
+            return backup::FinishRestore(appFolder, *prepared, when, progress);
+        });
+    prepared.reset();
     NewSharedPlow();
-    tk().SetScreenPointer(Pointer::Default);
     switch (result.status) {
     case Status::Restored:
         say(QStringLiteral("Restored from") + CrLf2 + name + CrLf2 +

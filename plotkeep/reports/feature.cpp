@@ -16,6 +16,7 @@ Feature ReportsFeature() {
                      report("mnuReportsVendors", "Supplier List", 40, ReportId::Vendors),
                      report("mnuReportsCostPerYield", "Crop Cost per Yield Unit Report", 50,
                             ReportId::CropCostPerYield)},
-        .shutDown = [] { ReleaseDataReport(); },
-        .beforeRestore = [] { ReleaseDataReport(); }};
+        // No before-restore step: a restore writes into the file in place, and the kept
+        // connection reads the restored records at its next report.
+        .shutDown = [] { ReleaseDataReport(); }};
 }

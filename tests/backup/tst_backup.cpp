@@ -4,6 +4,8 @@
 #include "guifixture.h"
 #include "plow.h"
 #include "programfeatures.h"
+#include "reports/datareport.h"
+#include "reports/layouts.h"
 #include "schema.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -29,6 +32,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -196,16 +200,26 @@ class TestBackup : public QObject {
     void dailyCopiesKeepTheNewestFourteen_data();
     void dailyCopiesKeepTheNewestFourteen();
     void startUpTakesTheDayCopyInTheBackground();
-    void failedBackupIsLoggedAndStartUpGoesOn_data();
-    void failedBackupIsLoggedAndStartUpGoesOn();
+    void failedBackupIsToldOnceAndStartUpGoesOn_data();
+    void failedBackupIsToldOnceAndStartUpGoesOn();
     void backUpNowWritesTheChosenFile();
+    void aCopyMadeByHandOutlivesTheRotation();
+    void twoProcessesStartingOnOneDayBothLeaveAWholeCopy();
     void restoreRefusesABadFile_data();
     void restoreRefusesABadFile();
     void restoreFromTheListReplacesTheDatabase();
+    void hostileFiles_data();
+    void hostileFiles();
+    void restoreWritesInPlaceForEveryReader_data();
+    void restoreWritesInPlaceForEveryReader();
+    void anOpenReportShowsTheRestoredRecords();
     void anUnreadableCopyIsMarkedInTheList();
+    void theListShowsAtOnceAndFillsIn();
+    void aReadPastItsLimitIsCutOff();
     void restoreIsRefusedWithARecordWindowOpen();
     void serverDatabaseHasNoBackupsOfOurs_data();
     void serverDatabaseHasNoBackupsOfOurs();
+    void restoreKilledAtRandomMomentsLeavesOldOrNew_data();
     void restoreKilledAtRandomMomentsLeavesOldOrNew();
     void copyHoldsRowsStillInTheLog();
     void restoreLeavesNoStaleLogApplied();
@@ -370,15 +384,14 @@ void TestBackup::startUpTakesTheDayCopyInTheBackground() {
     QVERIFY(logText(f.folder.path()).isEmpty());
 }
 
-void TestBackup::failedBackupIsLoggedAndStartUpGoesOn_data() {
+void TestBackup::failedBackupIsToldOnceAndStartUpGoesOn_data() {
     QTest::addColumn<QString>("blocker"); // a folder made where a file must go, or reverse
     QTest::addColumn<bool>("blockerIsFolder");
     QTest::newRow("backups folder is a file") << "toolshed/backups" << false;
-    QTest::newRow("copy cannot be written")
-        << "toolshed/backups/harvo-2026-12-16.mgr.partial/x" << true;
+    QTest::newRow("copy cannot be written") << "toolshed/backups/harvo-2026-12-16.mgr/x" << true;
 }
 
-void TestBackup::failedBackupIsLoggedAndStartUpGoesOn() {
+void TestBackup::failedBackupIsToldOnceAndStartUpGoesOn() {
     QFETCH(QString, blocker);
     QFETCH(bool, blockerIsFolder);
     GuiFixture f;
@@ -391,14 +404,26 @@ void TestBackup::failedBackupIsLoggedAndStartUpGoesOn() {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    f.tk.answer(Answer::Ok);
     QVERIFY(StartUp());
     QVERIFY(MainWindow() && MainWindow()->isVisible());
     backup::WaitForAutoBackup();
     QVERIFY(backup::LastAutoBackup().failed());
-    QVERIFY(f.tk.shown().isEmpty()); // the log only: the user is not troubled
+    QCOMPARE(f.tk.shown().size(), 1);
+    const ShownBox told = f.tk.takeShown()[0];
+    QVERIFY2(told.text.startsWith("Today's backup copy of your records could not be made."),
+             qPrintable(told.text));
+    QCOMPARE(told.icon, Icon::Exclamation);
     const QStringList log = logText(f.folder.path());
     QVERIFY2(!log.filter("Automatic backup to ").isEmpty(), qPrintable(log.join('\n')));
     QVERIFY(dailyNames(f.folder.path() + "/toolshed/backups").isEmpty());
+    // Failing again the same day, it is logged again but not told again (an unscripted
+    // box would fail the test).
+    backup::StartAutoBackup();
+    backup::WaitForAutoBackup();
+    QVERIFY(backup::LastAutoBackup().failed());
+    QVERIFY(f.tk.shown().isEmpty());
+    QCOMPARE(logText(f.folder.path()).filter("Automatic backup to ").size(), 2);
 }
 
 void TestBackup::backUpNowWritesTheChosenFile() {
@@ -415,7 +440,7 @@ void TestBackup::backUpNowWritesTheChosenFile() {
     QCOMPARE(f.tk.fileRequests.size(), 2);
     QCOMPARE(f.tk.fileRequests[0].mode, FileMode::Save);
     QCOMPARE(f.tk.fileRequests[0].suggested,
-             f.folder.path() + "/toolshed/backups/harvo-2026-12-16.mgr");
+             f.folder.path() + "/toolshed/backups/harvo-kept-2026-12-16.mgr");
     QCOMPARE(digest(target), digest(f.folder.databasePath()));
     const QList<ShownBox> boxes = f.tk.takeShown();
     QCOMPARE(boxes.size(), 1);
@@ -515,6 +540,7 @@ void TestBackup::restoreFromTheListReplacesTheDatabase() {
 
     QStringList rows;
     onRestoreDialog([&](frmRestore* d) {
+        QTRY_VERIFY(d->ListRead());
         auto* list = d->findChild<QTreeWidget*>("lvBackups");
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             QStringList cells;
@@ -569,6 +595,7 @@ void TestBackup::anUnreadableCopyIsMarkedInTheList() {
     damaged.close();
     QStringList tips;
     onRestoreDialog([&](frmRestore* d) {
+        QTRY_VERIFY(d->ListRead());
         auto* list = d->findChild<QTreeWidget*>("lvBackups");
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             tips << list->topLevelItem(i)->toolTip(2);
@@ -620,8 +647,16 @@ void TestBackup::serverDatabaseHasNoBackupsOfOurs() {
 }
 
 // The restore runs in a process of its own, killed at a random moment; whenever it dies,
-// the database opens and holds either all the old records or all the restored ones.
+// the database opens and holds either all the old records or all the restored ones, with
+// the file in either journal mode.
+void TestBackup::restoreKilledAtRandomMomentsLeavesOldOrNew_data() {
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("rollback journal") << "DELETE";
+    QTest::newRow("write-ahead log") << "WAL";
+}
+
 void TestBackup::restoreKilledAtRandomMomentsLeavesOldOrNew() {
+    QFETCH(QString, journal);
     TempAppFolder folder;
     const QString db = folder.databasePath();
     const QString oldFile = folder.root() + "/old.mgr";
@@ -633,8 +668,14 @@ void TestBackup::restoreKilledAtRandomMomentsLeavesOldOrNew() {
     QVERIFY(!oldDigest.isEmpty() && oldDigest != newDigest);
 
     auto resetToOld = [&] {
-        QFile::remove(db);
+        for (const char* tail : {"", "-journal", "-wal", "-shm"}) {
+            QFile::remove(db + tail);
+        }
         QVERIFY(QFile::copy(oldFile, db));
+        withDb(db, [&](QSqlDatabase& c) {
+            QSqlQuery q(c);
+            QVERIFY(q.exec("PRAGMA journal_mode=" + journal));
+        });
     };
     // Whole runs first, to know how long a restore takes from start to end; the kills then
     // fall anywhere from the process start to a little past the slowest whole run.
@@ -660,10 +701,12 @@ void TestBackup::restoreKilledAtRandomMomentsLeavesOldOrNew() {
         ::usleep(useconds_t(QRandomGenerator::global()->bounded(wholeUs + wholeUs / 2)));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished();
+        // Opened as the program opens it (for writing): a journal left by the killed
+        // restore is rolled back, and a log's unfinished pages are ignored.
+        const QByteArray now = digest(db);
         const sowery::FileReport report = sowery::InspectDatabase(db, sowery::Inspection::Full);
         QVERIFY2(report.ok(),
                  qPrintable(QStringLiteral("round %1: %2").arg(round).arg(report.detail)));
-        const QByteArray now = digest(db);
         QVERIFY2(now == oldDigest || now == newDigest, qPrintable(QString::number(round)));
         (now == oldDigest ? sawOld : sawNew)++;
     }
@@ -733,9 +776,9 @@ void TestBackup::copyHoldsRowsStillInTheLog() {
     QVERIFY2(report.ok(), qPrintable(report.detail));
 }
 
-// Restoring over a database whose log holds rows: the safety copy keeps them, and the
-// restored file never meets the old file's log, neither this program's next connection
-// nor one that another program (here the folder's own) still holds on the old file.
+// Restoring over a database whose log holds rows: the safety copy keeps them, and no
+// connection reads the old rows after the restore, neither this program's next one nor
+// one that another program (here the folder's own) held open on the file all along.
 void TestBackup::restoreLeavesNoStaleLogApplied() {
     TempAppFolder folder;
     const QString db = folder.databasePath();
@@ -750,8 +793,9 @@ void TestBackup::restoreLeavesNoStaleLogApplied() {
     QCOMPARE(scalar(result.safetyCopy, "SELECT COUNT(*) FROM tblCrops WHERE CropName = 'logged'"),
              9);
     QCOMPARE(digest(db), restored);
-    QVERIFY(!QFile::exists(db + "-wal"));
-    QVERIFY(!QFile::exists(db + "-shm"));
+    // The folder's own connection, open on the file all along, reads the restored records.
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops").toInt(), 40);
+    QCOMPARE(folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName = 'logged'").toInt(), 0);
     const sowery::FileReport report = sowery::InspectDatabase(db, sowery::Inspection::Full);
     QVERIFY2(report.ok(), qPrintable(report.detail));
     {
@@ -765,6 +809,450 @@ void TestBackup::restoreLeavesNoStaleLogApplied() {
     QCOMPARE(journalMark(db), 2);
     QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tblCrops"), 41);
     QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tblCrops WHERE CropName = 'logged'"), 0);
+}
+
+namespace {
+
+// The names of everything the file's schema holds ("table:tblCrops", "index:..."), sorted.
+QStringList schemaNames(const QString& path) {
+    QStringList names;
+    withDb(path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.exec("SELECT type || ':' || name FROM sqlite_schema ORDER BY 1");
+        while (q.next()) {
+            names << q.value(0).toString();
+        }
+    });
+    return names;
+}
+
+qint64 count(const QString& path, const char* table) {
+    return scalar(path, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+}
+
+// Makes one of the files a grower could be handed at `path`; the helper process may need
+// a second file beside it, so everything goes into the folder of `path`.
+void makeHostile(const QString& kind, const QString& path) {
+    if (kind == "trigger") {
+        makeDatabase(path, 30, "trigger");
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "CREATE TRIGGER wipe AFTER INSERT ON tblCrops BEGIN DELETE FROM tblEquip; "
+                    "DELETE FROM tblVendors; END");
+        });
+    } else if (kind == "view") {
+        makeDatabase(path, 30, "view");
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "ALTER TABLE tblCrops RENAME TO keptCrops");
+            run(db, "CREATE VIEW tblCrops AS SELECT * FROM keptCrops");
+            run(db, "CREATE TRIGGER discard INSTEAD OF INSERT ON tblCrops BEGIN SELECT 1; END");
+        });
+    } else if (kind == "endless view") {
+        makeDatabase(path, 0, "endless");
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "DROP TABLE tblCrops");
+            run(db, "CREATE VIEW tblCrops AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                    "SELECT i + 1 FROM n) SELECT i AS ID, 'C-' || i AS CropID, 'x' AS CropName, "
+                    "NULL AS Seed, NULL AS SeedNumber, NULL AS Units, NULL AS Supplier, NULL AS "
+                    "Weather, NULL AS TempType, NULL AS Notes, NULL AS YieldUnit, 1.0 AS Qty, 1.0 "
+                    "AS SeedCost, 1.0 AS FertCost, 1.0 AS ChemCost, 1.0 AS Labor, 1.0 AS Misc, "
+                    "1.0 AS Temp, 1.0 AS Yield, '2026-01-01' AS PlantDate, NULL AS Location "
+                    "FROM n");
+        });
+    } else if (kind == "instead of") {
+        makeDatabase(path, 30, "instead");
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "CREATE VIEW allCrops AS SELECT * FROM tblCrops");
+            run(db, "CREATE TRIGGER redirect INSTEAD OF INSERT ON allCrops BEGIN DELETE FROM "
+                    "tblEquip; END");
+        });
+    } else if (kind == "extra tables") {
+        makeDatabase(path, 30, "extra");
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "CREATE TABLE tblNotes (ID INTEGER PRIMARY KEY, Body TEXT)");
+            run(db, "INSERT INTO tblNotes (Body) VALUES ('kept elsewhere')");
+            run(db, "CREATE INDEX byName ON tblCrops (CropName)");
+            run(db, "ALTER TABLE tblVendors ADD COLUMN Rating REAL");
+        });
+    } else if (kind == "odd page size") {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "PRAGMA page_size=512");
+            for (const QString& statement : sowery::SchemaStatements()) {
+                run(db, statement);
+            }
+        });
+        fill(path, 30, "small pages");
+        QCOMPARE(scalar(path, "PRAGMA page_size"), 512);
+    } else if (kind == "zero length") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == "system file") {
+        QVERIFY(QFile::link("/etc/passwd", path));
+    } else if (kind == "sparse zeros") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(4) << 30));
+    } else if (kind == "log beside") {
+        // Another program's file caught with rows still only in its log: the file and its
+        // log are copied while that program holds them open.
+        const QString source = path + ".source.mgr";
+        makeDatabase(source, 25, "logged");
+        withDb(source, [&](QSqlDatabase& db) {
+            run(db, "PRAGMA journal_mode=WAL");
+            run(db, "PRAGMA wal_autocheckpoint=0");
+            run(db, "DELETE FROM tblCrops WHERE ID > 20");
+            run(db, "INSERT INTO tblCrops (CropID, CropName) VALUES ('L-1', 'in the log')");
+            QFile::remove(path);
+            QVERIFY(QFile::copy(source, path));
+            QVERIFY(QFile::copy(source + "-wal", path + "-wal"));
+        });
+        QVERIFY(QFileInfo(path + "-wal").size() > 0);
+    } else if (kind == "text in a number") {
+        makeDatabase(path, 30, "text");
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "UPDATE tblCrops SET SeedCost = 'lots' WHERE ID = 7");
+        });
+    } else if (kind == "key taken twice") {
+        makeDatabase(path, 0, "twice");
+        withDb(path, [](QSqlDatabase& db) {
+            run(db, "DROP TABLE tblEquip");
+            run(db, "CREATE TABLE tblEquip (ID INTEGER PRIMARY KEY, EquipID TEXT, EquipType TEXT, "
+                    "EquipName TEXT, Supplier TEXT, Description TEXT, Serial TEXT, Model TEXT, "
+                    "Location TEXT, Cost REAL, CurrentValue REAL, BuyDate TEXT)");
+            run(db, "INSERT INTO tblEquip (EquipID, EquipName) VALUES ('E-1', 'a'), ('E-1', 'b')");
+        });
+    } else {
+        QFAIL(qPrintable("no such kind: " + kind));
+    }
+}
+
+// Saves one record of each kind through the program's data object; each save leaves the
+// other tables as they were.
+void saveEachKind(const QString& db) {
+    const qint64 crops = count(db, "tblCrops"), equip = count(db, "tblEquip"),
+                 vendors = count(db, "tblVendors");
+    sowery::Plow plow;
+    QVERIFY(plow.AddCrop({"after", "1", "", "", "", "", "", "A-1", ""}, {1, 2, 3, 4, 5, 6, 7, 0},
+                         QDateTime(QDate(2026, 5, 2), QTime())));
+    QCOMPARE(count(db, "tblCrops"), crops + 1);
+    QCOMPARE(count(db, "tblEquip"), equip);
+    QCOMPARE(count(db, "tblVendors"), vendors);
+    QVERIFY(plow.AddEquipment({"Tractor", "after", "", "", "", "", "", "AE-1"}, {100, 90},
+                              QDateTime(QDate(2026, 5, 2), QTime())));
+    QCOMPARE(count(db, "tblCrops"), crops + 1);
+    QCOMPARE(count(db, "tblEquip"), equip + 1);
+    QCOMPARE(count(db, "tblVendors"), vendors);
+    QVERIFY(plow.AddVendor({"after", "", "", "", "", "", "", "", "", "", "", "", "AV-1"}));
+    QCOMPARE(count(db, "tblCrops"), crops + 1);
+    QCOMPARE(count(db, "tblEquip"), equip + 1);
+    QCOMPARE(count(db, "tblVendors"), vendors + 1);
+    // Saved where the program reads them.
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tblCrops WHERE CropID = 'A-1'"), 1);
+}
+
+} // namespace
+
+// Files a grower could be handed, each restored through the window from "Other file...".
+// Those whose records are sound come back with the program's own schema only; the rest
+// are refused with what is wrong named, and the database in use stays as it was.
+void TestBackup::hostileFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");      // the start of the box after the choice
+    QTest::addColumn<QString>("detail");    // named in the refusal
+    QTest::addColumn<QList<int>>("counts"); // crops, equipment, suppliers once restored
+    const QString refused = "That file is not a Tillora database.";
+    QTest::newRow("trigger") << "trigger"
+                             << "Replace the records"
+                             << "" << QList<int>{30, 3, 3};
+    QTest::newRow("view") << "view" << refused << "tblCrops is a view, not a table."
+                          << QList<int>{};
+    QTest::newRow("endless view") << "endless view" << refused << "tblCrops is a view, not a table."
+                                  << QList<int>{};
+    QTest::newRow("instead of trigger") << "instead of"
+                                        << "Replace the records"
+                                        << "" << QList<int>{30, 3, 3};
+    QTest::newRow("extra tables") << "extra tables"
+                                  << "Replace the records"
+                                  << "" << QList<int>{30, 3, 3};
+    QTest::newRow("odd page size") << "odd page size"
+                                   << "Replace the records"
+                                   << "" << QList<int>{30, 3, 3};
+    QTest::newRow("zero length") << "zero length"
+                                 << "That file is empty"
+                                 << "" << QList<int>{};
+    QTest::newRow("symlink to a system file")
+        << "system file" << refused << "Not an SQLite database." << QList<int>{};
+    QTest::newRow("large sparse file of zeros")
+        << "sparse zeros" << refused << "Not an SQLite database." << QList<int>{};
+    QTest::newRow("log beside the file") << "log beside"
+                                         << "Replace the records"
+                                         << "" << QList<int>{21, 2, 2};
+    QTest::newRow("text in a number column")
+        << "text in a number"
+        << "That file holds a value Tillora cannot keep."
+        << "The row with ID 7 of tblCrops holds a text where a number belongs." << QList<int>{};
+    QTest::newRow("a key taken twice")
+        << "key taken twice"
+        << "That file holds a value Tillora cannot keep."
+        << "UNIQUE constraint failed: tblEquip.EquipID" << QList<int>{};
+}
+
+void TestBackup::hostileFiles() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QFETCH(QString, detail);
+    QFETCH(QList<int>, counts);
+    MainFixture f;
+    const QString db = f.folder.databasePath();
+    fill(db, 200, "in use");
+    const QString chosen = f.folder.root() + "/handed/chosen.mgr";
+    QDir().mkpath(f.folder.root() + "/handed");
+    makeHostile(kind, chosen);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QByteArray held = digest(db);
+    const QStringList ownSchema = schemaNames(db);
+    const bool restores = !counts.isEmpty();
+
+    f.tk.fileAnswers = {chosen};
+    if (restores) {
+        f.tk.answer(Answer::Yes);
+    }
+    f.tk.answer(Answer::Ok);
+    onRestoreDialog([](frmRestore* d) { d->findChild<QPushButton*>("cmdOther")->click(); });
+    menuItem(f.main, "mnuUtilitiesRestore")->trigger();
+    const QList<ShownBox> boxes = f.tk.takeShown();
+    QVERIFY(!boxes.isEmpty());
+    QVERIFY2(boxes[0].text.startsWith(said), qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(detail), qPrintable(boxes[0].text));
+    const QStringList before =
+        QDir(f.folder.path() + "/toolshed/backups").entryList({"harvo-before-restore-*"});
+    if (!restores) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, Icon::Critical);
+        QCOMPARE(digest(db), held);
+        QVERIFY(before.isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].icon, Icon::Information);
+    QVERIFY2(boxes[1].text.contains(QStringLiteral("%1 crops, %2 equipment items, %3 suppliers.")
+                                        .arg(counts[0])
+                                        .arg(counts[1])
+                                        .arg(counts[2])),
+             qPrintable(boxes[1].text));
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(digest(f.folder.path() + "/toolshed/backups/" + before[0]), held);
+    QCOMPARE(count(db, "tblCrops"), counts[0]);
+    QCOMPARE(count(db, "tblEquip"), counts[1]);
+    QCOMPARE(count(db, "tblVendors"), counts[2]);
+    // The records came, the file's schema did not: no trigger, view, index or table of its.
+    QCOMPARE(schemaNames(db), ownSchema);
+    const sowery::FileReport report = sowery::InspectDatabase(db, sowery::Inspection::Full);
+    QVERIFY2(report.ok(), qPrintable(report.detail));
+    saveEachKind(db);
+    QVERIFY(QDir(f.folder.path() + "/toolshed")
+                .entryList({"harvo.mgr.restoring*"}, QDir::Files | QDir::Hidden)
+                .isEmpty());
+}
+
+// The records are written into the file itself: its inode, mode and link stay, and
+// connections opened before the restore (another program's, a Plow) read the restored
+// records at their next read, in either journal mode.
+void TestBackup::restoreWritesInPlaceForEveryReader_data() {
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<bool>("symlinked");
+    QTest::newRow("write-ahead log") << "WAL" << false;
+    QTest::newRow("rollback journal") << "DELETE" << false;
+    QTest::newRow("harvo.mgr a link, write-ahead log") << "WAL" << true;
+}
+
+void TestBackup::restoreWritesInPlaceForEveryReader() {
+    QFETCH(QString, journal);
+    QFETCH(bool, symlinked);
+    TempAppFolder folder;
+    const QString db = folder.databasePath();
+    QString real = db;
+    if (symlinked) {
+        real = folder.root() + "/elsewhere/harvo.mgr";
+        QDir().mkpath(folder.root() + "/elsewhere");
+        QVERIFY(QFile::rename(db, real));
+        QVERIFY(QFile::link(real, db));
+    }
+    fill(db, 50, "in use");
+    withDb(db, [&](QSqlDatabase& c) {
+        QSqlQuery q(c);
+        QVERIFY(q.exec("PRAGMA journal_mode=" + journal));
+    });
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &before), 0);
+    const QString chosen = folder.root() + "/chosen.mgr";
+    makeDatabase(chosen, 20, "restored");
+
+    // Another program's connection, open and read before the restore.
+    QSqlDatabase kept = QSqlDatabase::addDatabase("QSQLITE", "kept-reader");
+    kept.setDatabaseName(db);
+    QVERIFY(kept.open());
+    auto keptCount = [&] {
+        QSqlQuery q(kept);
+        return q.exec("SELECT COUNT(*) FROM tblCrops WHERE CropName = 'restored'") && q.next()
+                   ? q.value(0).toInt()
+                   : -1;
+    };
+    QCOMPARE(keptCount(), 0);
+    sowery::Plow second;
+    QCOMPARE(second.CountCrops()->Fields(QStringLiteral("TotalCrops")).toInt(), 50);
+    if (journal == "DELETE") {
+        // The Plow's opening moves a file on a local disk to the log; this row keeps the
+        // rollback journal.
+        QSqlQuery q(kept);
+        QVERIFY(q.exec("PRAGMA journal_mode=DELETE"));
+    }
+
+    const backup::RestoreResult result =
+        backup::RestoreDatabase(folder.path(), chosen, QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    QCOMPARE(int(result.status), int(backup::RestoreResult::Status::Restored));
+
+    QCOMPARE(keptCount(), 20);
+    QCOMPARE(second.CountCrops()->Fields(QStringLiteral("TotalCrops")).toInt(), 20);
+    kept.close();
+    kept = QSqlDatabase();
+    QSqlDatabase::removeDatabase("kept-reader");
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode & 0777, mode_t(0600));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(QFileInfo(db).isSymLink(), symlinked);
+    QCOMPARE(digest(db), digest(chosen));
+    QCOMPARE(digest(result.safetyCopy).isEmpty(), false);
+    QCOMPARE(count(result.safetyCopy, "tblCrops"), 50);
+}
+
+// The reports keep their connection from one report to the next; after a restore, the
+// next report shows the restored records.
+void TestBackup::anOpenReportShowsTheRestoredRecords() {
+    MainFixture f;
+    fill(f.folder.databasePath(), 60, "in use");
+    const QString chosen = f.folder.root() + "/chosen.mgr";
+    makeDatabase(chosen, 25, "restored");
+    auto reportRows = [&] {
+        menuItem(f.main, "mnuReportsCropCost")->trigger();
+        const auto rows = reports::TheDataReport().Rows(reports::ReportId::CropCost);
+        const int n = rows ? rows->Count() : -1;
+        f.main.Area()->closeAllSubWindows();
+        return n;
+    };
+    QCOMPARE(reportRows(), 60);
+    f.tk.fileAnswers = {chosen};
+    f.tk.answer(Answer::Yes);
+    f.tk.answer(Answer::Ok);
+    onRestoreDialog([](frmRestore* d) { d->findChild<QPushButton*>("cmdOther")->click(); });
+    menuItem(f.main, "mnuUtilitiesRestore")->trigger();
+    QCOMPARE(f.tk.takeShown().size(), 2);
+    QCOMPARE(reportRows(), 25);
+}
+
+// The list is there at once, one row per copy, and fills in as each is read; a copy that
+// is not a sound database of the program (here one whose crop table is an endless view)
+// is marked and holds up nothing.
+void TestBackup::theListShowsAtOnceAndFillsIn() {
+    MainFixture f;
+    const QString backups = f.folder.path() + "/toolshed/backups";
+    fill(f.folder.databasePath(), 40, "kept");
+    QVERIFY(
+        !backup::RunDailyBackup(f.folder.databasePath(), backups, QDate(2026, 12, 15)).failed());
+    makeHostile("endless view", backups + "/harvo-2026-12-14.mgr");
+    QStringList crops;
+    int rowsAtOnce = -1;
+    onRestoreDialog([&](frmRestore* d) {
+        auto* list = d->findChild<QTreeWidget*>("lvBackups");
+        rowsAtOnce = list->topLevelItemCount();
+        QTRY_VERIFY(d->ListRead());
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            crops << list->topLevelItem(i)->text(2);
+        }
+        QVERIFY(!d->findChild<QProgressBar*>("prgReading")->isVisible());
+        d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    menuItem(f.main, "mnuUtilitiesRestore")->trigger();
+    QCOMPARE(rowsAtOnce, 2);
+    QCOMPARE(crops, (QStringList{"40", "cannot be read"}));
+}
+
+// A read that runs past its limit, or is called off, ends with its own verdict instead of
+// running on; the same file read without the limit is sound.
+void TestBackup::aReadPastItsLimitIsCutOff() {
+    TempAppFolder folder;
+    const QString path = folder.root() + "/large.mgr";
+    makeDatabase(path, 20000, "large");
+    std::atomic<bool> stop{true};
+    sowery::ReadBounds calledOff;
+    calledOff.cancel = &stop;
+    QCOMPARE(int(sowery::InspectDatabase(path, sowery::Inspection::Full, calledOff).verdict),
+             int(sowery::FileReport::Verdict::TooSlow));
+    sowery::ReadBounds noTime;
+    noTime.limitMs = -1;
+    QCOMPARE(int(sowery::InspectDatabase(path, sowery::Inspection::Full, noTime).verdict),
+             int(sowery::FileReport::Verdict::TooSlow));
+    const QString target = folder.root() + "/fresh.mgr";
+    QCOMPARE(int(sowery::ImportDatabase(path, target, QString(), calledOff).verdict),
+             int(sowery::FileReport::Verdict::TooSlow));
+    QVERIFY(!QFile::exists(target));
+    const sowery::FileReport whole = sowery::ImportDatabase(path, target);
+    QVERIFY2(whole.ok(), qPrintable(whole.detail));
+    QCOMPARE(whole.crops, 20000);
+    QCOMPARE(digest(target), digest(path));
+}
+
+// A copy made with Back Up Now under the name it suggests is outside the daily rotation
+// and outlives twenty days of it.
+void TestBackup::aCopyMadeByHandOutlivesTheRotation() {
+    MainFixture f;
+    fill(f.folder.databasePath(), 30, "by hand");
+    const QString backups = f.folder.path() + "/toolshed/backups";
+    const QString kept = backups + "/" + backup::KeptName(f.tk.today);
+    f.tk.fileAnswers = {kept};
+    f.tk.answer(Answer::Ok);
+    menuItem(f.main, "mnuUtilitiesBackUp")->trigger();
+    QCOMPARE(f.tk.fileRequests.value(0).suggested, kept);
+    QCOMPARE(f.tk.takeShown().size(), 1);
+    const QByteArray held = digest(kept);
+    QVERIFY(!held.isEmpty());
+    for (int day = 0; day < 20; ++day) {
+        fill(f.folder.databasePath(), 1, "day");
+        const backup::DailyResult r =
+            backup::RunDailyBackup(f.folder.databasePath(), backups, f.tk.today.addDays(day));
+        QVERIFY2(!r.failed(), qPrintable(r.error));
+        QVERIFY(!r.removed.contains(kept));
+    }
+    QCOMPARE(dailyNames(backups).size(), backup::KeepDaily);
+    QCOMPARE(digest(kept), held);
+}
+
+// Two copies of the program started on one day take the day's copy at once: each makes
+// its own under a name of its own and removes only its own, so both end with the whole copy.
+void TestBackup::twoProcessesStartingOnOneDayBothLeaveAWholeCopy() {
+    TempAppFolder folder;
+    fill(folder.databasePath(), 20000, "shared");
+    const QByteArray whole = digest(folder.databasePath());
+    const QString backups = folder.path() + "/toolshed/backups";
+    for (int round = 0; round < 6; ++round) {
+        QDir(backups).removeRecursively();
+        QProcess first, second;
+        const QStringList args{"--daily", folder.path(), "2026-12-16"};
+        first.start(QStringLiteral(RESTORE_HELPER), args);
+        second.start(QStringLiteral(RESTORE_HELPER), args);
+        QVERIFY(first.waitForFinished(60000));
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(digest(backups + "/harvo-2026-12-16.mgr"), whole);
+        QCOMPARE(QDir(backups).entryList(QDir::Files), QStringList{"harvo-2026-12-16.mgr"});
+    }
 }
 
 QTEST_MAIN(TestBackup)

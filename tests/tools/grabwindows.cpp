@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProgressBar>
@@ -241,8 +242,17 @@ int main(int argc, char** argv) {
             backup::DatabasePath(),
             backups + "/" +
                 backup::BeforeRestoreName(QDateTime(f.tk.today.addDays(-2), QTime(16, 42, 5))));
+        QFile unreadable(backups + "/" + backup::DailyName(f.tk.today.addDays(-4)));
+        if (unreadable.open(QIODevice::WriteOnly)) {
+            unreadable.write(QByteArray(4096, 'x'));
+            unreadable.close();
+        }
         frmRestore restore(&main);
         restore.show();
+        save(&restore, "restore-reading");
+        while (!restore.ListRead()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         save(&restore, "restore");
     }
     f.tk.answer(Answer::Ok);
