@@ -161,6 +161,8 @@ class TestStartup : public QObject {
     void failedStartUpEndsWithItsStatus();
     void silentServerShowsTheConnectingWindow_data();
     void silentServerShowsTheConnectingWindow();
+    void connectingWindowNamesTheServer_data();
+    void connectingWindowNamesTheServer();
     void databaseFreedDuringTheRetriesLetsStartUpGoOn();
     void startsIntoTheMainWindow();
     void unexpectedFailureIsLogged();
@@ -452,12 +454,10 @@ void TestStartup::silentServerShowsTheConnectingWindow() {
     bool connectedWhileShown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<frmConnecting*>(QApplication::activeModalWidget());
-        if (!window) {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* c = qobject_cast<frmConnecting*>(w); c && c->isVisible()) {
-                    window = c;
-                }
+        frmConnecting* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* c = qobject_cast<frmConnecting*>(w); c && c->isVisible()) {
+                window = c;
             }
         }
         if (!window || !window->isVisible() || !shownServer.isEmpty()) {
@@ -500,6 +500,37 @@ void TestStartup::silentServerShowsTheConnectingWindow() {
     QCOMPARE(f.tk.endedWith, QList<int>{status});
     QVERIFY(!MainWindow());
     QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig").toInt(), 1);
+}
+
+// The connecting window names the server as the grower wrote it, never the user name or
+// a password that someone put in the URL against advice.
+void TestStartup::connectingWindowNamesTheServer_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("host and port") << "postgresql://grower@farmserver:5432/tillora"
+                                   << "farmserver:5432";
+    QTest::newRow("password left out")
+        << "postgres://grower:s3cret@farmserver/tillora?sslmode=require"
+        << "farmserver";
+    QTest::newRow("several hosts") << "postgresql://grower@a:5432,b:5433/tillora"
+                                   << "a:5432,b:5433";
+    QTest::newRow("socket folder as a parameter")
+        << "postgresql:///tillora?host=%2Frun%2Fpostgresql&port=5433"
+        << "/run/postgresql:5433";
+    QTest::newRow("keyword string") << "host=farmserver port=5432 dbname=tillora user=grower"
+                                    << "farmserver:5432";
+    QTest::newRow("keyword string, quoted") << "dbname=tillora host='farm server'"
+                                            << "farm server";
+    QTest::newRow("no host: this computer") << "postgresql:///tillora"
+                                            << "this computer";
+}
+
+void TestStartup::connectingWindowNamesTheServer() {
+    QFETCH(QString, url);
+    QFETCH(QString, server);
+    QCOMPARE(ServerOf(url), server);
+    frmConnecting window(ServerOf(url));
+    QCOMPARE(window.lblServer->text(), server);
 }
 
 void TestStartup::databaseFreedDuringTheRetriesLetsStartUpGoOn() {
