@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     // Records, the reports, the owner profile, backups.
     SetFeatures(ProgramFeatures());
     app::SetAppFolder(app::ResolveAppFolder(QCoreApplication::applicationDirPath()));
+    // A failed start-up normally ends the process itself with its own status.
     if (!StartUp()) {
-        return 1;
+        return ExitStartUpError;
     }
     const int code = QApplication::exec();
     // The data objects go before Qt's SQL layer is torn down at exit.

@@ -121,12 +121,12 @@ void ClearShutDownRequest() {
     shutDownRequested = false;
 }
 
-void ShutDown() {
+void ShutDown(int status) {
     shutDownRequested = true;
     ReleaseSharedPlow();
     CloseSharedRecordset();
     RunShutDownSteps();
     QDir::setCurrent(app::AppFolder());
     tk().SetScreenPointer(Pointer::Default);
-    tk().EndProcess(0);
+    tk().EndProcess(status);
 }

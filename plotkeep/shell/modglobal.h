@@ -62,8 +62,17 @@ void TrimTextControls(QWidget* window);
 void PurgeErrorLog();
 // Waits until more than `seconds` second boundaries have passed, letting events run.
 bool Pause(int seconds);
-// Releases the shared objects and ends the process at once.
-void ShutDown();
+// The process's exit status, so that scripts and the desktop can tell a start-up that
+// failed from a normal end.
+enum ExitStatus : int {
+    ExitNormal = 0,
+    ExitStartUpError = 1,     // an unexpected failure, written to bin/error.log
+    ExitDatabaseNotFound = 2, // no file, a server out of reach, or a refused database.ini
+    ExitDatabaseBusy = 3,     // the file stayed held by another program
+    ExitConnectCancelled = 4, // the grower gave up waiting for the server
+};
+// Releases the shared objects and ends the process at once with `status`.
+void ShutDown(int status = ExitNormal);
 // True once ShutDown ran (the tests' toolkit records the end instead of ending).
 bool ShutDownRequested();
 void ClearShutDownRequest(); // for tests that start the program again

@@ -2,6 +2,7 @@
 
 #include "shell/databasesetting.h"
 #include "shell/feature.h"
+#include "shell/frmconnecting.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/modglobal.h"
@@ -9,12 +10,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -96,7 +103,59 @@ QString ChooseDatabase(const QStringList& arguments) {
     return refusal;
 }
 
-bool CheckDatabase(QString* reason) {
+namespace {
+
+// One look at the server, made on a thread of its own so that the window thread stays
+// free to show that it is connecting and to take a Cancel. A check given up on is left
+// to run out (libpq's own time-out ends it); it touches nothing but this state.
+struct ServerCheck {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool reached = false;
+    QString reason;
+};
+std::shared_ptr<ServerCheck> lastCheck;
+
+void checkServer(const QString& connect, const std::shared_ptr<ServerCheck>& check) {
+    bool reached = false;
+    QString reason;
+    try {
+        sowery::Connection server(connect);
+        server.OpenAndBegin(false);
+        server.Execute(QStringLiteral("SELECT COUNT(*) FROM tblConfig"), {});
+        server.Close();
+        reached = true;
+    } catch (const sowery::ConnectionError& e) {
+        reason = e.error().description;
+    } catch (const sowery::StatementError& e) {
+        reason = e.error().description;
+    } catch (const std::exception& e) {
+        reason = QString::fromLocal8Bit(e.what());
+    }
+    const std::lock_guard<std::mutex> lock(check->mutex);
+    check->reached = reached;
+    check->reason = reason;
+    check->done = true;
+    check->ended.notify_all();
+}
+
+// A server that answers at once never flashes the window up.
+constexpr int ConnectingWindowAfterMs = 300;
+
+} // namespace
+
+void WaitForServerCheck() {
+    if (const std::shared_ptr<ServerCheck> check = lastCheck) {
+        std::unique_lock<std::mutex> lock(check->mutex);
+        check->ended.wait(lock, [&] { return check->done; });
+    }
+}
+
+bool CheckDatabase(QString* reason, bool* cancelled) {
+    if (cancelled) {
+        *cancelled = false;
+    }
     tk().SetScreenPointer(Pointer::Hourglass);
     const QString folder = app::AppFolder();
     if (QDir::currentPath() != QDir(folder).absolutePath()) {
@@ -104,24 +163,39 @@ bool CheckDatabase(QString* reason) {
     }
     if (!sowery::DatabaseUrl().isEmpty()) {
         // The server stands in for the file: reached, and holding the tables.
-        bool reached = false;
-        try {
-            sowery::Connection server(SharedPlow().GetstrConnect());
-            server.OpenAndBegin(false);
-            server.Execute(QStringLiteral("SELECT COUNT(*) FROM tblConfig"), {});
-            server.Close();
-            reached = true;
-        } catch (const sowery::ConnectionError& e) {
-            if (reason) {
-                *reason = e.error().description;
+        auto check = std::make_shared<ServerCheck>();
+        lastCheck = check;
+        std::thread(checkServer, SharedPlow().GetstrConnect(), check).detach();
+        frmConnecting window(ServerOf(sowery::DatabaseUrl()));
+        QElapsedTimer waited;
+        waited.start();
+        bool done = false;
+        while (!done && !window.Cancelled()) {
+            if (!window.isVisible() && waited.elapsed() >= ConnectingWindowAfterMs) {
+                // An hourglass over the Cancel button would say it cannot be pressed.
+                tk().SetScreenPointer(Pointer::Default);
+                window.show();
+                window.raise();
+                window.activateWindow();
             }
-        } catch (const sowery::StatementError& e) {
-            if (reason) {
-                *reason = e.error().description;
-            }
+            tk().ProcessEvents();
+            std::unique_lock<std::mutex> lock(check->mutex);
+            done = check->ended.wait_for(lock, std::chrono::milliseconds(20),
+                                         [&] { return check->done; });
         }
+        window.hide();
         tk().SetScreenPointer(Pointer::Arrow);
-        return reached;
+        if (!done) {
+            if (cancelled) {
+                *cancelled = true;
+            }
+            return false;
+        }
+        const std::lock_guard<std::mutex> lock(check->mutex);
+        if (reason && !check->reached) {
+            *reason = check->reason;
+        }
+        return check->reached;
     }
     const bool present = QFileInfo::exists(app::AppPath(QStringLiteral("/toolshed/harvo.mgr")));
     tk().SetScreenPointer(Pointer::Arrow);
@@ -146,7 +220,7 @@ void CheckOwnerProfile() {
                                    "other program and start Tillora again. "),
                     Buttons::Ok, Icon::Critical, QStringLiteral(" CRITICAL ERROR - DATABASE BUSY"),
                     Answer::Ok);
-        ShutDown();
+        ShutDown(ExitDatabaseBusy);
         return;
     }
     if (SharedRecordset->IsEOF() && SharedRecordset->IsBOF()) {
@@ -163,6 +237,7 @@ void CheckOwnerProfile() {
 }
 
 bool StartUp() {
+    ClearShutDownRequest();
     tk().SetScreenPointer(Pointer::Hourglass);
     tk().ClearClipboard();
     // The library is linked, not registered; the help pages live under Help/.
@@ -171,8 +246,14 @@ bool StartUp() {
         step([&] { refusal = ChooseDatabase(QCoreApplication::arguments()); });
         step([] { NewSharedPlow(); });
         bool present = true;
+        bool cancelled = false;
         QString reason = refusal;
-        step([&] { present = refusal.isEmpty() && CheckDatabase(&reason); });
+        step([&] { present = refusal.isEmpty() && CheckDatabase(&reason, &cancelled); });
+        if (cancelled) {
+            // The grower gave up waiting; they know why, so no box follows.
+            ShutDown(ExitConnectCancelled);
+            return false;
+        }
         if (!present) {
             tk().SetScreenPointer(Pointer::Default);
             // A server that cannot be reached is reported the same way, with its reason;
@@ -186,7 +267,7 @@ bool StartUp() {
                           reason;
             tk().MsgBox(text, Buttons::Ok, Icon::Critical,
                         QStringLiteral(" CRITICAL ERROR - DATABASE NOT FOUND"), Answer::Ok);
-            ShutDown();
+            ShutDown(ExitDatabaseNotFound);
             return false;
         }
         step([] { RunStartUpSteps(); });
@@ -228,5 +309,6 @@ bool StartUp() {
         SetMainWindow(nullptr);
         delete main;
     }
+    ShutDown(ExitStartUpError);
     return false;
 }

@@ -1,6 +1,7 @@
 // Start-up, shutdown, the error log, the main window and its menus.
 #include "guifixture.h"
 #include "profile/frmaddconfig.h"
+#include "shell/frmconnecting.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/modglobal.h"
@@ -10,13 +11,17 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
 
@@ -152,6 +157,12 @@ class TestStartup : public QObject {
     void chooseDatabase();
     void refusedSettingEndsLikeAMissingDatabase();
     void busyDatabaseEndsWithoutAskingForAProfile();
+    void failedStartUpEndsWithItsStatus_data();
+    void failedStartUpEndsWithItsStatus();
+    void silentServerShowsTheConnectingWindow_data();
+    void silentServerShowsTheConnectingWindow();
+    void connectingWindowNamesTheServer_data();
+    void connectingWindowNamesTheServer();
     void databaseFreedDuringTheRetriesLetsStartUpGoOn();
     void startsIntoTheMainWindow();
     void unexpectedFailureIsLogged();
@@ -181,7 +192,7 @@ void TestStartup::missingDatabaseEndsWithItsMessageAndNoLog() {
                                            "renamed and must reside in the original installation "
                                            "folder! "));
     QCOMPARE(boxes[0].icon, Icon::Critical);
-    QCOMPARE(f.tk.endedWith, QList<int>{0});
+    QCOMPARE(f.tk.endedWith, QList<int>{ExitDatabaseNotFound});
     QVERIFY(!MainWindow());
     QVERIFY(!QFile::exists(f.folder.path() + "/bin/error.log"));
     QVERIFY(!QFile::exists(f.folder.databasePath())); // not recreated empty
@@ -207,7 +218,7 @@ void TestStartup::unreachableServerEndsLikeAMissingDatabase() {
              qPrintable(boxes[0].text));
     QVERIFY2(boxes[0].text.contains(nowhere.path()), qPrintable(boxes[0].text));
     QCOMPARE(boxes[0].icon, Icon::Critical);
-    QCOMPARE(f.tk.endedWith, QList<int>{0});
+    QCOMPARE(f.tk.endedWith, QList<int>{ExitDatabaseNotFound});
     QVERIFY(!MainWindow());
     QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig").toInt(), 0);
     sowery::SetDatabaseUrl(QString());
@@ -339,12 +350,187 @@ void TestStartup::busyDatabaseEndsWithoutAskingForAProfile() {
     QCOMPARE(boxes[0].buttons, Buttons::Ok);
     QVERIFY(!watch.seen);
     QVERIFY(ShutDownRequested());
-    QCOMPARE(f.tk.endedWith, QList<int>{0});
+    QCOMPARE(f.tk.endedWith, QList<int>{ExitDatabaseBusy});
     QVERIFY(!MainWindow());
     QVERIFY(app::strOwnerName.isEmpty());
     holder.release();
     QCOMPARE(f.folder.rows("SELECT FullName FROM tblConfig"),
              (QVector<QVariantList>{{QStringLiteral("Ann Grower")}}));
+}
+
+// Every way start-up can fail ends the process with a status of its own, never the 0 of
+// a normal eXit, and leaves no main window behind.
+enum class Failure { NoFile, NoServer, RefusedSetting, Busy, Unexpected };
+Q_DECLARE_METATYPE(Failure)
+
+void TestStartup::failedStartUpEndsWithItsStatus_data() {
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("status");
+    const QString notFound = " CRITICAL ERROR - DATABASE NOT FOUND";
+    QTest::newRow("database file missing") << Failure::NoFile << notFound << 2;
+    QTest::newRow("server unreachable") << Failure::NoServer << notFound << 2;
+    QTest::newRow("database.ini refused") << Failure::RefusedSetting << notFound << 2;
+    QTest::newRow("database busy")
+        << Failure::Busy << QStringLiteral(" CRITICAL ERROR - DATABASE BUSY") << 3;
+    QTest::newRow("unexpected error") << Failure::Unexpected << QStringLiteral("Tillora") << 1;
+}
+
+void TestStartup::failedStartUpEndsWithItsStatus() {
+    QFETCH(Failure, failure);
+    QFETCH(QString, title);
+    QFETCH(int, status);
+    GuiFixture f;
+    f.addProfile();
+    f.tk.fastClock = true;
+    QTemporaryDir nowhere;
+    std::unique_ptr<FileHolder> holder;
+    auto writeIni = [&](const QByteArray& text) {
+        QFile ini(f.folder.path() + "/toolshed/database.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(text);
+    };
+    switch (failure) {
+    case Failure::NoFile:
+        QVERIFY(QFile::remove(f.folder.databasePath()));
+        break;
+    case Failure::NoServer:
+        writeIni("url = postgresql:///tillora?host=" + nowhere.path().toUtf8() + "\n");
+        break;
+    case Failure::RefusedSetting:
+        writeIni("url = farm\n");
+        break;
+    case Failure::Busy:
+        holder = std::make_unique<FileHolder>(f.folder.databasePath());
+        break;
+    case Failure::Unexpected:
+        f.tk.todayFails = [] { throw app::AppError(13, "Type mismatch"); };
+        break;
+    }
+    f.tk.answer(Answer::Ok);
+    QVERIFY(!StartUp());
+    WaitForServerCheck();
+    sowery::SetDatabaseUrl(QString());
+    const auto boxes = f.tk.takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, title);
+    QCOMPARE(f.tk.endedWith, QList<int>{status});
+    QVERIFY(status != ExitNormal);
+    QVERIFY(!MainWindow());
+}
+
+// A server that takes the connection and then says nothing: start-up shows whom it is
+// waiting for and lets the grower give up, or reports the server once it hangs up.
+void TestStartup::silentServerShowsTheConnectingWindow_data() {
+    QTest::addColumn<bool>("cancel"); // else the server hangs up while the window is up
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("Cancel") << true << int(ExitConnectCancelled) << 0;
+    QTest::newRow("server hangs up") << false << int(ExitDatabaseNotFound) << 1;
+}
+
+void TestStartup::silentServerShowsTheConnectingWindow() {
+    QFETCH(bool, cancel);
+    QFETCH(int, status);
+    QFETCH(int, boxes);
+    GuiFixture f;
+    f.addProfile();
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> taken;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) {
+            taken << s;
+        }
+    });
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    {
+        QFile ini(f.folder.path() + "/toolshed/database.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("url = postgresql://grower@" + server.toUtf8() +
+                  "/tillora?sslmode=disable&gssencmode=disable\n");
+    }
+    QString shownServer;
+    bool connectedWhileShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        frmConnecting* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* c = qobject_cast<frmConnecting*>(w); c && c->isVisible()) {
+                window = c;
+            }
+        }
+        if (!window || !window->isVisible() || !shownServer.isEmpty()) {
+            return;
+        }
+        shownServer = window->lblServer->text();
+        connectedWhileShown = !taken.isEmpty();
+        if (cancel) {
+            QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+        } else {
+            for (QTcpSocket* s : taken) {
+                s->abort();
+            }
+        }
+    });
+    watch.start(20);
+    if (!cancel) {
+        f.tk.answer(Answer::Ok);
+    }
+    QVERIFY(!StartUp());
+    watch.stop();
+    QCOMPARE(shownServer, server);
+    QVERIFY(connectedWhileShown);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QVERIFY(!qobject_cast<frmConnecting*>(w) || !w->isVisible());
+    }
+    // A check given up on still waits on the socket: closing it lets the check end.
+    for (QTcpSocket* s : taken) {
+        s->abort();
+    }
+    WaitForServerCheck();
+    sowery::SetDatabaseUrl(QString());
+    const auto shown = f.tk.takeShown();
+    QCOMPARE(shown.size(), boxes);
+    if (boxes > 0) {
+        QVERIFY2(shown[0].text.startsWith("Database Not Found.\r\n\r\nThe database server "
+                                          "cannot be reached:"),
+                 qPrintable(shown[0].text));
+    }
+    QCOMPARE(f.tk.endedWith, QList<int>{status});
+    QVERIFY(!MainWindow());
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblConfig").toInt(), 1);
+}
+
+// The connecting window names the server as the grower wrote it, never the user name or
+// a password that someone put in the URL against advice.
+void TestStartup::connectingWindowNamesTheServer_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("host and port") << "postgresql://grower@farmserver:5432/tillora"
+                                   << "farmserver:5432";
+    QTest::newRow("password left out")
+        << "postgres://grower:s3cret@farmserver/tillora?sslmode=require"
+        << "farmserver";
+    QTest::newRow("several hosts") << "postgresql://grower@a:5432,b:5433/tillora"
+                                   << "a:5432,b:5433";
+    QTest::newRow("socket folder as a parameter")
+        << "postgresql:///tillora?host=%2Frun%2Fpostgresql&port=5433"
+        << "/run/postgresql:5433";
+    QTest::newRow("keyword string") << "host=farmserver port=5432 dbname=tillora user=grower"
+                                    << "farmserver:5432";
+    QTest::newRow("keyword string, quoted") << "dbname=tillora host='farm server'"
+                                            << "farm server";
+    QTest::newRow("no host: this computer") << "postgresql:///tillora"
+                                            << "this computer";
+}
+
+void TestStartup::connectingWindowNamesTheServer() {
+    QFETCH(QString, url);
+    QFETCH(QString, server);
+    QCOMPARE(ServerOf(url), server);
+    frmConnecting window(ServerOf(url));
+    QCOMPARE(window.lblServer->text(), server);
 }
 
 void TestStartup::databaseFreedDuringTheRetriesLetsStartUpGoOn() {

@@ -14,6 +14,7 @@
 #include "reports/layouts.h"
 #include "reports/reportpreview.h"
 #include "shell/frmabout.h"
+#include "shell/frmconnecting.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/helpwindow.h"
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
         splash.imgPicture->setPixmap(picture);
         splash.show();
         save(&splash, "splash");
+    }
+    {
+        frmConnecting connecting(ServerOf("postgresql://grower@farmserver:5432/tillora"));
+        connecting.show();
+        save(&connecting, "connecting");
     }
     {
         frmAddConfig first;
