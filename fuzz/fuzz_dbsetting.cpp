@@ -5,12 +5,41 @@
 #include "shell/databasesetting.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// What both readings promise: a url or a refusal, never both, and a url free of control
+// characters that the server library reads as an address.
+void check(const DatabaseSetting& setting) {
+    if (!setting.url.isEmpty() && !setting.refusal.isEmpty()) {
+        std::fprintf(stderr, "both a url and a refusal: %s | %s\n", qPrintable(setting.url),
+                     qPrintable(setting.refusal));
+        std::abort();
+    }
+    for (const QChar c : setting.url) {
+        if (c.category() == QChar::Other_Control) {
+            std::fprintf(stderr, "a control character in the url: %s\n", qPrintable(setting.url));
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The same bytes as a command line, one argument per line.
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QStringList arguments{QStringLiteral("plotkeep")};
+    for (const QByteArray& line : bytes.split('\n')) {
+        arguments << QString::fromUtf8(line);
+    }
+    check(DatabaseArgument(arguments));
     const DatabaseSetting setting = ReadDatabaseSetting(
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)),
         QStringLiteral("/opt/tillora/toolshed/database.ini"));

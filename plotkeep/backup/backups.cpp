@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -37,6 +38,22 @@ void yieldToTheProgram() {
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
     constexpr int IoprioWhoProcess = 1, IoprioClassIdle = 3, IoprioClassShift = 13;
     syscall(SYS_ioprio_set, IoprioWhoProcess, 0, IoprioClassIdle << IoprioClassShift);
+}
+
+// The day of the newest daily copy in `folder`; invalid when there is none.
+QDate NewestDailyCopy(const QString& folder) {
+    static const QRegularExpression daily(QStringLiteral("^harvo-(\\d{4}-\\d{2}-\\d{2})\\.mgr$"));
+    QDate newest;
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("harvo-*.mgr")}, QDir::Files)) {
+        const QRegularExpressionMatch match = daily.match(name);
+        const QDate day =
+            match.hasMatch() ? QDate::fromString(match.captured(1), Qt::ISODate) : QDate();
+        if (day.isValid() && (!newest.isValid() || day > newest)) {
+            newest = day;
+        }
+    }
+    return newest;
 }
 
 // Holds the worker thread. A child of the application, so the program waits for a copy
@@ -72,12 +89,22 @@ class Worker : public QObject {
             QTimer::singleShot(500, this, [this, result] { Tell(result); });
             return;
         }
+        // Said again, more plainly, once the newest good copy is over a week old.
+        const QDate newest = NewestDailyCopy(QFileInfo(result.path).absolutePath());
+        const QDate today = tk().Today();
+        const QString age =
+            !newest.isValid()
+                ? QStringLiteral("\r\n\r\nThere is no good copy of your records at all.")
+            : newest.daysTo(today) > 7
+                ? QStringLiteral("\r\n\r\nThe newest good copy is from %1, more than a week ago.")
+                      .arg(QLocale().toString(newest, QLocale::LongFormat))
+                : QString();
         tk().MsgBox(QStringLiteral("Today's backup copy of your records could not be made.") +
                         QStringLiteral("\r\n\r\n") + result.error +
                         QStringLiteral("\r\n\r\nYour records are as they were, but have no new "
                                        "copy. Check that the disk has room and that this "
                                        "folder can be written to:\r\n\r\n") +
-                        QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()) +
+                        QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()) + age +
                         QStringLiteral(" "),
                     Buttons::Ok, Icon::Exclamation, QStringLiteral("Tillora"), Answer::Ok);
     }

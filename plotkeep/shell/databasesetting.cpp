@@ -104,3 +104,30 @@ DatabaseSetting ReadDatabaseSetting(const QByteArray& text, const QString& fileN
     }
     return setting;
 }
+
+DatabaseSetting DatabaseArgument(const QStringList& arguments) {
+    DatabaseSetting setting;
+    bool given = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--database") && i + 1 < arguments.size()) {
+            setting.url = arguments[i + 1];
+            given = true;
+        } else if (arguments[i].startsWith(QLatin1String("--database="))) {
+            setting.url = arguments[i].mid(11);
+            given = true;
+        }
+    }
+    // An empty option names no database, as none at all: the file's setting then holds.
+    setting.url = setting.url.trimmed();
+    if (!given || setting.url.isEmpty()) {
+        setting.url.clear();
+        return setting;
+    }
+    // The same rule as the file's, so a mistyped option is named, not blamed on a server.
+    const QString why = whyNotAnAddress(setting.url);
+    if (!why.isEmpty()) {
+        setting.refusal = QStringLiteral("--database: %1.").arg(why);
+        setting.url.clear();
+    }
+    return setting;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The database named in toolshed/database.ini, a file written by hand:
 //
@@ -22,3 +23,7 @@ struct DatabaseSetting {
 // short by a line break, is refused rather than handed to the server library, which would
 // read it as something else and blame a server nobody named.
 DatabaseSetting ReadDatabaseSetting(const QByteArray& text, const QString& fileName);
+
+// The database named on the command line ("--database URL" or "--database=URL", the last
+// one given wins), checked as the file's url is; an empty url when none is given.
+DatabaseSetting DatabaseArgument(const QStringList& arguments);

@@ -83,14 +83,12 @@ void WriteErrorLog(int number, const QString& description) {
 }
 
 QString ChooseDatabase(const QStringList& arguments) {
-    QString url;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--database") && i + 1 < arguments.size()) {
-            url = arguments[i + 1];
-        } else if (arguments[i].startsWith(QLatin1String("--database="))) {
-            url = arguments[i].mid(11);
-        }
+    const DatabaseSetting option = DatabaseArgument(arguments);
+    if (!option.refusal.isEmpty()) {
+        sowery::SetDatabaseUrl(QString());
+        return option.refusal;
     }
+    QString url = option.url;
     QString refusal;
     QFile settings(app::AppPath(QStringLiteral("/toolshed/database.ini")));
     if (url.isEmpty() && settings.open(QIODevice::ReadOnly)) {

@@ -414,6 +414,9 @@ void TestBackup::failedBackupIsToldOnceAndStartUpGoesOn() {
     QVERIFY2(told.text.startsWith("Today's backup copy of your records could not be made."),
              qPrintable(told.text));
     QCOMPARE(told.icon, Icon::Exclamation);
+    // No copy was ever made: the box says so.
+    QVERIFY2(told.text.contains("There is no good copy of your records at all."),
+             qPrintable(told.text));
     const QStringList log = logText(f.folder.path());
     QVERIFY2(!log.filter("Automatic backup to ").isEmpty(), qPrintable(log.join('\n')));
     QVERIFY(dailyNames(f.folder.path() + "/toolshed/backups").isEmpty());

@@ -155,6 +155,8 @@ class TestStartup : public QObject {
     void unreachableServerEndsLikeAMissingDatabase();
     void chooseDatabase_data();
     void chooseDatabase();
+    void databaseOption_data();
+    void databaseOption();
     void refusedSettingEndsLikeAMissingDatabase();
     void busyDatabaseEndsWithoutAskingForAProfile();
     void failedStartUpEndsWithItsStatus_data();
@@ -305,6 +307,36 @@ void TestStartup::chooseDatabase() {
     QCOMPARE(sowery::DatabaseUrl(), url);
     sowery::Plow plow;
     QCOMPARE(plow.GetstrConnect().startsWith("Provider=PostgreSQL;"), !url.isEmpty());
+    sowery::SetDatabaseUrl(QString());
+}
+
+void TestStartup::databaseOption_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("address") << "postgresql://grower@farm/tillora"
+                             << "postgresql://grower@farm/tillora" << false;
+    // Found by the fuzzer: a trailing control character was checked away but handed on.
+    QTest::newRow("keywords, trailing vertical tab") << "host=farm dbname=tillora\v"
+                                                     << "host=farm dbname=tillora" << false;
+    QTest::newRow("control character inside") << "postgresql://farm\x01/tillora"
+                                              << "" << true;
+    QTest::newRow("a bare word") << "farmserver"
+                                 << "" << true;
+    QTest::newRow("empty: the file") << ""
+                                     << "" << false;
+}
+
+// --database is read by the file's rule: a value that cannot name a database is refused,
+// named as the option, and no file or server is used instead.
+void TestStartup::databaseOption() {
+    QFETCH(QString, option);
+    QFETCH(QString, url);
+    QFETCH(bool, refused);
+    GuiFixture f;
+    const QString refusal = ChooseDatabase({"plotkeep", "--database=" + option});
+    QCOMPARE(refusal.startsWith("--database: "), refused);
+    QCOMPARE(sowery::DatabaseUrl(), url);
     sowery::SetDatabaseUrl(QString());
 }
 
