@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -460,6 +461,50 @@ void carrySequence(const ForeignFile& from, sqlite3* into) {
 // Copies `source` into a new file at `partial` (replacing whatever is there) and flushes it
 // to disk. The copy keeps the rollback journal, whatever the source uses, so that no
 // write-ahead log can ever be paired with it by name once it is renamed.
+// Runs a backup to its end and finishes it: waits out a locked source for a while, and
+// with `restartAware` copies a source that keeps being written between steps in one step
+// under its read lock. `progress` hears thousandths done. False, with `error`, on failure.
+bool runBackup(sqlite3_backup* backup, bool restartAware, const std::function<void(int)>& progress,
+               QString* error) {
+    int rc = SQLITE_OK;
+    int restarts = 0;
+    int lastRemaining = 0;
+    int chunk = ChunkPages;
+    QElapsedTimer busy;
+    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        rc = sqlite3_backup_step(backup, chunk);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (!busy.isValid()) {
+                busy.start();
+            } else if (busy.elapsed() >= BusyGiveUpMs) {
+                break;
+            }
+            sqlite3_sleep(20);
+            continue;
+        }
+        busy.invalidate();
+        // A write elsewhere between two steps starts the copy over; a source written that
+        // often is then copied in one step under its read lock.
+        const int remaining = sqlite3_backup_remaining(backup);
+        if (restartAware && remaining > lastRemaining && ++restarts >= MaxRestarts) {
+            chunk = -1;
+        }
+        lastRemaining = remaining;
+        const int pages = sqlite3_backup_pagecount(backup);
+        if (progress && pages > 0) {
+            progress(int(1000 - qint64(1000) * remaining / pages));
+        }
+    }
+    const int finish = sqlite3_backup_finish(backup);
+    const bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;
+    if (!ok && error) {
+        *error = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
+                     ? QStringLiteral("The database stayed locked by another program.")
+                     : QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? finish : rc));
+    }
+    return ok;
+}
+
 bool copyInto(const QString& source, const QString& partial, QString* error) {
     if (!QFileInfo(source).isFile()) {
         if (error) {
@@ -494,38 +539,7 @@ bool copyInto(const QString& source, const QString& partial, QString* error) {
             removeWithJournal(partial);
             return false;
         }
-        int rc = SQLITE_OK;
-        int restarts = 0;
-        int lastRemaining = 0;
-        int chunk = ChunkPages;
-        QElapsedTimer busy;
-        while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            rc = sqlite3_backup_step(backup, chunk);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                if (!busy.isValid()) {
-                    busy.start();
-                } else if (busy.elapsed() >= BusyGiveUpMs) {
-                    break;
-                }
-                sqlite3_sleep(20);
-                continue;
-            }
-            busy.invalidate();
-            // A write elsewhere between two steps starts the copy over; a source written
-            // that often is then copied in one step under its read lock.
-            const int remaining = sqlite3_backup_remaining(backup);
-            if (remaining > lastRemaining && ++restarts >= MaxRestarts) {
-                chunk = -1;
-            }
-            lastRemaining = remaining;
-        }
-        const int finish = sqlite3_backup_finish(backup);
-        ok = rc == SQLITE_DONE && finish == SQLITE_OK;
-        if (!ok && error) {
-            *error = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
-                         ? QStringLiteral("The database stayed locked by another program.")
-                         : QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? finish : rc));
-        }
+        ok = runBackup(backup, true, {}, error);
         // The backup copies the source's first page as it is, and with it the mark of
         // write-ahead-log mode when the source has it; the copy is marked for the rollback
         // journal, so that it is whole on its own wherever it is copied or put back.
@@ -717,34 +731,8 @@ bool ReplaceDatabase(const QString& database, const QString& replacement, QStrin
         }
         return false;
     }
-    int rc = SQLITE_OK;
-    QElapsedTimer busy;
-    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        rc = sqlite3_backup_step(backup, ChunkPages);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (!busy.isValid()) {
-                busy.start();
-            } else if (busy.elapsed() >= BusyGiveUpMs) {
-                break;
-            }
-            sqlite3_sleep(20);
-            continue;
-        }
-        busy.invalidate();
-        const int pages = sqlite3_backup_pagecount(backup);
-        if (progress && pages > 0) {
-            progress(int(1000 - qint64(1000) * sqlite3_backup_remaining(backup) / pages));
-        }
-    }
     // Left unfinished, the backup rolls its transaction back: the old records stay.
-    const int finish = sqlite3_backup_finish(backup);
-    const bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;
-    if (!ok) {
-        if (error) {
-            *error = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
-                         ? QStringLiteral("The database stayed locked by another program.")
-                         : QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? finish : rc));
-        }
+    if (!runBackup(backup, false, progress, error)) {
         return false;
     }
     // The restored pages sit in the write-ahead log; folding them into the file now keeps
