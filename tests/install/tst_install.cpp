@@ -86,6 +86,7 @@ class TestInstall : public QObject {
     void initTestCase();
     void installedTree_data();
     void installedTree();
+    void helpPagesLinkUp();
     void icons_data();
     void icons();
     void desktopEntry();
@@ -128,6 +129,34 @@ void TestInstall::installedTree() {
     // Nothing of the source tree's bookkeeping goes to a grower's machine.
     QVERIFY(!QFileInfo::exists(prefix_ + "/bin/.gitkeep"));
     QVERIFY(!QFileInfo::exists(prefix_ + "/toolshed/.gitkeep"));
+}
+
+// Every help page is reached from the contents, and no link leads nowhere: a page added
+// without a link, or a link to a renamed page, would leave a grower at a blank viewer.
+void TestInstall::helpPagesLinkUp() {
+    const QDir help(prefix_ + "/Help");
+    const QStringList pages = help.entryList({"*.htm"}, QDir::Files);
+    QVERIFY(pages.contains("index.htm"));
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"#]*)[^\"]*\""));
+    QSet<QString> reached{"index.htm"};
+    QStringList toRead{"index.htm"};
+    while (!toRead.isEmpty()) {
+        const QString page = toRead.takeFirst();
+        const QString html = QString::fromUtf8(readFile(help.filePath(page)));
+        QVERIFY2(html.contains("<title>") && !html.contains("<title></title>"), qPrintable(page));
+        for (auto m = href.globalMatch(html); m.hasNext();) {
+            const QString target = m.next().captured(1);
+            QVERIFY2(pages.contains(target),
+                     qPrintable(page + " links to " + target + ", which is not a help page"));
+            if (!reached.contains(target)) {
+                reached.insert(target);
+                toRead << target;
+            }
+        }
+    }
+    for (const QString& page : pages) {
+        QVERIFY2(reached.contains(page), qPrintable(page + " is not reached from the contents"));
+    }
 }
 
 void TestInstall::icons_data() {

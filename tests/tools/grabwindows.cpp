@@ -234,8 +234,12 @@ int main(int argc, char** argv) {
     save(chart->parentWidget(), "chart-costperyield");
     chart->Image().save(out + "/chart-costperyield-export.png");
     perYield->WritePdf(out + "/report-costperyield.pdf"); // the report, then the chart
-    HelpWindow* help = HelpWindow::ShowPage("configure.htm");
-    save(help, "help");
+    for (const char* page :
+         {"index", "configure", "reports", "costperyield", "backups", "postgresql"}) {
+        HelpWindow* help = HelpWindow::ShowPage(QString::fromLatin1(page) + ".htm");
+        help->resize(760, 640);
+        save(help, QStringLiteral("help-") + page);
+    }
     {
         frmRestore none(&main);
         none.show();
