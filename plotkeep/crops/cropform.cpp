@@ -61,7 +61,9 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .passEnter = true,
          .text = SlotOf(CropText::Units),
          .column = 4,
-         .items = {"Pounds", "Packets", "Plants", "Bulbs", "Ounces", "Sets"}},
+         .items = {"Pounds", "Packets", "Plants", "Bulbs", "Ounces", "Sets"},
+         // The Update window has a second " Units", of the yield.
+         .accessible = "Units planted"},
         {.name = "txtBox(3)",
          .kind = K::Number,
          .caption = " Seed Cost",
@@ -172,7 +174,8 @@ QVector<RecordForm::Field> CropFields(bool update) {
          .panel = 1,
          .beside = true,
          .text = SlotOf(CropText::TempType),
-         .column = 14},
+         .column = 14,
+         .group = "Temperature scale"},
         {.name = "optBox(1)",
          .kind = K::Option,
          .caption = "Celsius",
@@ -202,7 +205,8 @@ QVector<RecordForm::Field> CropFields(bool update) {
                   .beside = true,
                   .next = "txtBox(12)",
                   .text = SlotOf(CropText::YieldUnit),
-                  .column = 17});
+                  .column = 17,
+                  .accessible = "Yield units"});
     }
     f.append({.name = update ? "txtBox(12)" : "txtBox(10)",
               .kind = K::Notes,

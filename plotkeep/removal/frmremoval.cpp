@@ -1,6 +1,7 @@
 #include "removal/frmremoval.h"
 
 #include "removal/feature.h"
+#include "shell/colours.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
@@ -81,9 +82,6 @@ const QVector<frmRemoval::Panel>& Panels() {
     return panels;
 }
 
-const QString PanelStyle =
-    QStringLiteral("QGroupBox { font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; "
-                   "font-size: 11.25pt; color: rgb(0,0,255); }");
 const QString ButtonStyle = QStringLiteral(
     "font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; font-size: 9.75pt;");
 
@@ -102,7 +100,14 @@ frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
         const Panel& panel = panels[p];
         auto* frame = new QGroupBox(QString::fromLatin1(panel.title), this);
         frame->setObjectName(QString::fromLatin1(panel.frame));
-        frame->setStyleSheet(PanelStyle);
+        // Font and colour of the title by font and palette: a style sheet on the panel
+        // would give everything inside it the desktop's colours instead of the window's.
+        QFont title;
+        title.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Liberation Sans")});
+        title.setPointSizeF(11.25);
+        title.setBold(true);
+        frame->setFont(title);
+        frame->setPalette(FixedPalette(Qt::white, QColor(0, 0, 255)));
         auto* inside = new QVBoxLayout(frame);
         auto* list = new ListView(frame);
         list->setObjectName(QString::fromLatin1(panel.list));
@@ -122,6 +127,7 @@ frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
             label->setObjectName(QStringLiteral("lblData(%1)").arg(panel.firstLabel + i));
             label->setFrameShape(QFrame::Box);
             label->setFont(font());
+            label->setPalette(FixedPalette(Qt::white));
             label->setFixedHeight(25);
             label->setMinimumWidth(panel.labelWidths[i]);
             labels->addWidget(label, panel.labelWidths[i]);
@@ -140,6 +146,10 @@ frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
         };
         QPushButton* remove = panelButton(panel.deleteButton, QStringLiteral("Delete"));
         QPushButton* clear = panelButton(panel.clearButton, QStringLiteral("Clear"));
+        // Three panels show the same two captions; a screen reader says whose button it is.
+        const QString whose = QString::fromLatin1(panel.kind).toLower();
+        remove->setAccessibleName(QStringLiteral("Delete ") + whose);
+        clear->setAccessibleName(QStringLiteral("Clear ") + whose);
         buttons->addWidget(remove);
         buttons->addStretch(1);
         buttons->addWidget(clear);

@@ -1,5 +1,6 @@
 #include "shell/frmabout.h"
 
+#include "shell/colours.h"
 #include "shell/modglobal.h"
 #include "shell/rtfreader.h"
 #include "shell/toolkit.h"
@@ -12,15 +13,24 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+namespace {
+// Fonts are set as fonts: a style sheet on a label or button would draw it in the desktop's
+// colours instead of the window's fixed ones.
+QFont Font(const QStringList& families, double points, bool bold) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+} // namespace
+
 frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(p);
+    UseFixedColours(this, QColor(224, 224, 224));
     const QIcon icon(app::AppPath(QStringLiteral("/images/quillfen.ico")));
     if (!icon.isNull()) {
         setWindowIcon(icon);
@@ -30,16 +40,15 @@ frmAbout::frmAbout(QWidget* parent)
     auto* header = new QLabel(QString::fromLatin1(app::Title), this);
     header->setObjectName(QStringLiteral("lblHeader"));
     header->setAlignment(Qt::AlignCenter);
-    header->setStyleSheet(QStringLiteral(
-        "font-family: 'Arial Black', 'Liberation Sans'; font-size: 14.25pt; font-weight: bold;"));
+    header->setFont(Font({"Arial Black", "Liberation Sans"}, 14.25, true));
     lblVersion = new QLabel(app::VersionCaption(QStringLiteral(".1")), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignCenter);
-    lblVersion->setStyleSheet(QStringLiteral(
-        "font-family: 'Arial Black', 'Liberation Sans'; font-size: 9pt; font-weight: bold;"));
+    lblVersion->setFont(Font({"Arial Black", "Liberation Sans"}, 9, true));
     txtAbout = new QTextBrowser(this);
     txtAbout->setObjectName(QStringLiteral("txtAbout"));
     txtAbout->setOpenLinks(false);
+    txtAbout->setAccessibleName(QStringLiteral("About ") + QString::fromLatin1(app::Title));
     QFile rtf(app::AppPath(QStringLiteral("/text/About.rtf")));
     if (rtf.open(QIODevice::ReadOnly)) {
         txtAbout->setHtml(RtfToHtml(rtf.readAll()));
@@ -47,19 +56,17 @@ frmAbout::frmAbout(QWidget* parent)
     auto* maker = new QLabel(QString::fromLatin1(app::MakerName), this);
     maker->setObjectName(QStringLiteral("lblMaker"));
     maker->setAlignment(Qt::AlignCenter);
-    maker->setStyleSheet(
-        QStringLiteral("font-family: 'Lucida Handwriting', 'Liberation Serif'; "
-                       "font-style: italic; font-size: 9.75pt; font-weight: bold;"));
+    QFont hand = Font({"Lucida Handwriting", "Liberation Serif"}, 9.75, true);
+    hand.setItalic(true);
+    maker->setFont(hand);
     auto* site = new QLabel(QStringLiteral("Click here to visit our web site at"), this);
     site->setObjectName(QStringLiteral("lblSite"));
     site->setAlignment(Qt::AlignCenter);
-    site->setStyleSheet(
-        QStringLiteral("font-family: Arial, 'Liberation Sans'; font-size: 8.25pt;"));
+    site->setFont(Font({"Arial", "Liberation Sans"}, 8.25, false));
     cmdSite = new QPushButton(QString::fromLatin1(app::MakerName), this);
     cmdSite->setObjectName(QStringLiteral("cmdSite"));
     cmdSite->setToolTip(QStringLiteral(" Click to visit Quillfen "));
-    cmdSite->setStyleSheet(QStringLiteral(
-        "font-family: 'Comic Sans MS', 'Liberation Sans'; font-size: 12pt; font-weight: bold;"));
+    cmdSite->setFont(Font({"Comic Sans MS", "Liberation Sans"}, 12, true));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

@@ -1,5 +1,6 @@
 #include "shell/frmsplash.h"
 
+#include "shell/colours.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
 
@@ -20,10 +21,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& style) {
 frmSplash::frmSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool) {
     setObjectName(QStringLiteral("frmSplash"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0, 128, 0));
-    setPalette(p);
+    UseFixedColours(this, QColor(0, 128, 0), Qt::yellow);
     setCursor(Qt::ArrowCursor);
     const QString yellow = QStringLiteral("color: yellow;");
     lblOwner = label(this, QStringLiteral("lblOwner"),

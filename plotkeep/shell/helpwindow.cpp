@@ -11,6 +11,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent), browser_(new QTextBro
     setWindowTitle(QStringLiteral("Tillora Help"));
     setAttribute(Qt::WA_DeleteOnClose);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
+    browser_->setAccessibleName(QStringLiteral("Help page"));
     browser_->setOpenExternalLinks(true);
     browser_->setSearchPaths({app::AppPath(QStringLiteral("/Help"))});
     auto* layout = new QVBoxLayout(this);

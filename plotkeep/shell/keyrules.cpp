@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -145,6 +146,22 @@ bool OpenFirstMenu() {
     return false;
 }
 
+// Enter on a button that has the focus presses it, as Space does. Buttons of a dialog do
+// this themselves (auto-default); in a plain window, such as a record window or the
+// first-run profile, the key would pass the button by.
+bool PressFocusedButton(QObject* watched, const QKeyEvent* key) {
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || button->autoDefault() || !button->isEnabled() || !button->hasFocus()) {
+        return false;
+    }
+    button->click();
+    return true;
+}
+
 class KeyRules : public QObject {
   public:
     using QObject::QObject;
@@ -159,6 +176,9 @@ class KeyRules : public QObject {
         if (type == QEvent::ShortcutOverride && IsEditingKeyOfTheMenus(key)) {
             // Accepted: the field gets the key as a key press. Ignored: the menu's shortcut.
             key->setAccepted(IsEditableText(QApplication::focusWidget()));
+            return true;
+        }
+        if (type == QEvent::KeyPress && PressFocusedButton(watched, key)) {
             return true;
         }
         if (type == QEvent::KeyPress && key->key() == Qt::Key_F10 &&

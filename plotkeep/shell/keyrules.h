@@ -8,6 +8,7 @@ class QWidget;
 //   always reaches it).
 // - Ctrl+X and Ctrl+A cut and select in an editable text field, and are the menu's eXit and
 //   About everywhere else.
+// - Enter on a focused button presses it, in every window.
 // Installed once on the application; every window, present and future, follows the rules
 // without code of its own.
 void InstallKeyRules();

@@ -7,6 +7,8 @@
 #include "shell/numbers.h"
 #include "shell/toolkit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -208,12 +210,14 @@ QGridLayout* RecordForm::Panel(int panel) {
     auto* grid = new QGridLayout;
     int row = -1;
     QHBoxLayout* line = nullptr;
+    QHBoxLayout* options = nullptr; // the group of the run of option buttons being laid out
     bool fixedOnly = true;
     auto endLine = [&] {
         if (line && fixedOnly) {
             line->addStretch(1);
         }
         line = nullptr;
+        options = nullptr;
         fixedOnly = true;
     };
     for (const Field& f : fields_) {
@@ -221,6 +225,9 @@ QGridLayout* RecordForm::Panel(int panel) {
             continue;
         }
         QWidget* widget = Control(f.name);
+        if (f.kind != Kind::Option) {
+            options = nullptr;
+        }
         if (f.kind == Kind::Notes) {
             // A notes box runs across the column under its boxed caption.
             endLine();
@@ -244,13 +251,50 @@ QGridLayout* RecordForm::Panel(int panel) {
         } else if (!f.caption.isEmpty() && f.kind != Kind::Option) {
             line->addWidget(Caption(f.caption, widget, f.captionTip));
         }
-        const bool stretches = f.width == 0 && f.kind != Kind::Option;
+        if (f.kind == Kind::Option) {
+            if (!options) {
+                QWidget* group = OptionGroup(f.group);
+                options = new QHBoxLayout(group);
+                options->setContentsMargins(0, 0, 0, 0);
+                line->addWidget(group);
+            }
+            options->addWidget(widget);
+            continue;
+        }
+        const bool stretches = f.width == 0;
         line->addWidget(widget, stretches ? 1 : 0);
         fixedOnly = fixedOnly && !stretches;
     }
     endLine();
+    // Set last: Caption() names a field by its caption.
+    for (const Field& f : fields_) {
+        if (f.panel == panel && !f.accessible.isEmpty()) {
+            Control(f.name)->setAccessibleName(f.accessible);
+        }
+    }
     grid->setRowStretch(row + 1, 1);
     return grid;
+}
+
+QWidget* RecordForm::OptionGroup(const QString& name) {
+    // A screen reader announces the group's name on entering it, so "Fahrenheit" is heard
+    // as a choice of temperature scale; the group draws nothing of its own.
+    static const bool grouping = [] {
+        QAccessible::installFactory([](const QString& className,
+                                       QObject* object) -> QAccessibleInterface* {
+            if (className == QLatin1String("QWidget") && object &&
+                object->property("optionGroup").toBool()) {
+                return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+            }
+            return nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(grouping);
+    auto* group = new QWidget(this);
+    group->setProperty("optionGroup", true);
+    group->setAccessibleName(name);
+    return group;
 }
 
 void RecordForm::Arrange(const QVector<QLayout*>& columns) {

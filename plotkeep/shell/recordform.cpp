@@ -2,6 +2,7 @@
 
 #include "shell/recordform.h"
 
+#include "shell/colours.h"
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
 
@@ -19,10 +20,7 @@ RecordForm::RecordForm(QWidget* parent) : QWidget(parent), lblHeader(new QLabel(
     lblHeader->setStyleSheet(
         QStringLiteral("font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; "
                        "font-size: 12pt; color: rgb(0,0,192); padding: 3px;"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    UseFixedColours(this, Qt::white);
 }
 
 void RecordForm::Frame(const QString& captionSuffix, const QString& heading) {

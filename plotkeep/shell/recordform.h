@@ -67,6 +67,11 @@ class RecordForm : public QWidget {
         QString source{};    // record set column it is loaded from
         QStringList items{}; // a combo box's list; the first is selected
         bool bold = false;   // its text in bold
+        // Its accessible name where the caption alone does not tell it from another field
+        // of the window (two " Address" lines); empty: the caption.
+        QString accessible{};
+        // On the first option button of a run: the name of the group the run sits in.
+        QString group{};
     };
 
     // One of the window's buttons.
@@ -249,6 +254,8 @@ class RecordForm : public QWidget {
 
   private:
     QWidget* CreateField(const Field& field);
+    // The container of a run of option buttons, named `name` for assistive technology.
+    QWidget* OptionGroup(const QString& name);
     void TakeRow();
     // Fills the fields from a record's values; false when it has none.
     bool TakeRecord(const sowery::Recordset& record);

@@ -14,23 +14,24 @@ using sowery::VendorText;
 QVector<RecordForm::Field> VendorFields() {
     struct Box {
         const char* caption;
+        const char* accessible; // where the caption is shared
         int width;
         int panel;
         C textCase;
         VendorText slot;
     };
     const Box boxes[11] = {
-        {" Supplier Name", 0, 0, C::AsTyped, VendorText::Supplier},
-        {" Address", 0, 0, C::AsTyped, VendorText::Add1},
-        {" Address", 0, 0, C::AsTyped, VendorText::Add2},
-        {" City", 0, 0, C::AsTyped, VendorText::City},
-        {" State / Province", 0, 0, C::Upper, VendorText::State},
-        {" Postal Code", 130, 0, C::Upper, VendorText::Zip},
-        {" Country", 0, 1, C::Upper, VendorText::Country},
-        {" Telephone", 160, 1, C::AsTyped, VendorText::Phone1},
-        {" Contact Name", 0, 1, C::AsTyped, VendorText::Contact},
-        {" Email", 0, 1, C::Lower, VendorText::Email},
-        {" Web Site URL", 0, 1, C::Lower, VendorText::WebURL},
+        {" Supplier Name", nullptr, 0, 0, C::AsTyped, VendorText::Supplier},
+        {" Address", "Address line 1", 0, 0, C::AsTyped, VendorText::Add1},
+        {" Address", "Address line 2", 0, 0, C::AsTyped, VendorText::Add2},
+        {" City", nullptr, 0, 0, C::AsTyped, VendorText::City},
+        {" State / Province", nullptr, 0, 0, C::Upper, VendorText::State},
+        {" Postal Code", nullptr, 130, 0, C::Upper, VendorText::Zip},
+        {" Country", nullptr, 0, 1, C::Upper, VendorText::Country},
+        {" Telephone", nullptr, 160, 1, C::AsTyped, VendorText::Phone1},
+        {" Contact Name", nullptr, 0, 1, C::AsTyped, VendorText::Contact},
+        {" Email", nullptr, 0, 1, C::Lower, VendorText::Email},
+        {" Web Site URL", nullptr, 0, 1, C::Lower, VendorText::WebURL},
     };
     QVector<RecordForm::Field> fields;
     for (int i = 0; i < 11; ++i) {
@@ -44,7 +45,8 @@ QVector<RecordForm::Field> VendorFields() {
                        .select = true,
                        .text = SlotOf(boxes[i].slot),
                        .textCase = boxes[i].textCase,
-                       .column = i + 1});
+                       .column = i + 1,
+                       .accessible = QString::fromLatin1(boxes[i].accessible)});
     }
     // Enter in Notes starts a new line.
     fields.append({.name = "txtBox(11)",

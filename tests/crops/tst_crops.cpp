@@ -441,8 +441,8 @@ void TestCrops::updateLeavesUntouchedValuesAsStored() {
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     // Back to the other tests' locale however this one ends.
-    const auto restore = qScopeGuard(
-        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    const auto restore =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
     CropFixture f;
     f.addCrop("C-1",
               {"Corn", "SN", 2.5, "Pounds", 10.125, 0.005, 1.0 / 3, 7, 1234567.891, "2024-04-15"});
@@ -736,7 +736,11 @@ void TestCrops::fieldTable() {
     QVERIFY2(label, "the field has no caption");
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->toolTip(), captionTip);
-    QCOMPARE(widget->accessibleName(), caption.trimmed());
+    // The Update window's two " Units" are named by what they count.
+    const QString named = field == "cboBox(0)"              ? QStringLiteral("Units planted")
+                          : update && field == "txtBox(11)" ? QStringLiteral("Yield units")
+                                                            : caption.trimmed();
+    QCOMPARE(widget->accessibleName(), named);
     QCOMPARE(widget->toolTip(), tip);
     if (auto* box = qobject_cast<TextBox*>(widget)) {
         QCOMPARE(box->limit(), limit);

@@ -278,7 +278,11 @@ void TestProfile::fieldTable() {
     TextBox* box = window->txtBox(index);
     QVERIFY(box);
     QCOMPARE(box->limit(), limit);
-    QCOMPARE(box->accessibleName(), caption.trimmed());
+    // The two " Address" boxes are named by their line.
+    const QString named = index == 2   ? QStringLiteral("Address line 1")
+                          : index == 3 ? QStringLiteral("Address line 2")
+                                       : caption.trimmed();
+    QCOMPARE(box->accessibleName(), named);
     bool labelled = false;
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->buddy() == box) {

@@ -157,7 +157,11 @@ void TestSuppliers::fieldTable() {
         QLabel* label = captionOf(w, box);
         QVERIFY(label);
         QCOMPARE(label->text(), caption);
-        QCOMPARE(box->accessibleName(), caption.trimmed());
+        // The two " Address" boxes are named by their line.
+        const QString named = index == 1   ? QStringLiteral("Address line 1")
+                              : index == 2 ? QStringLiteral("Address line 2")
+                                           : caption.trimmed();
+        QCOMPARE(box->accessibleName(), named);
         QVERIFY(box->toolTip().isEmpty());
         if (index == 11) {
             QCOMPARE(w->Notes()->limit(), 254);

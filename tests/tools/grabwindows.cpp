@@ -3,6 +3,7 @@
 #include "backup/frmrestore.h"
 #include "crops/frmaddcrop.h"
 #include "crops/frmupdatecrop.h"
+#include "darkpalette.h"
 #include "equipment/frmaddequip.h"
 #include "equipment/frmupdateequip.h"
 #include "guifixture.h"
@@ -32,7 +33,15 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString out = argc > 1 ? argv[1] : "shots";
+    // grabwindows [DIR] [--dark]: --dark puts the windows on a dark desktop colour scheme.
+    QString out = QStringLiteral("shots");
+    for (int i = 1; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--dark")) {
+            QApplication::setPalette(DarkDesktopPalette());
+        } else {
+            out = QString::fromLocal8Bit(argv[i]);
+        }
+    }
     QDir().mkpath(out);
     GuiFixture f;
     // Pictures and texts from the source tree's application folder.
