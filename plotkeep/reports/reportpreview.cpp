@@ -123,6 +123,9 @@ ReportPreview::ReportPreview(const Layout& layout, std::shared_ptr<const ReportR
     bar->addWidget(button("cmdExportCsv", "Export CSV...", "Export to a CSV file",
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
                           &ReportPreview::ExportCsv));
+    bar->addWidget(
+        button("cmdExportXlsx", "Export Spreadsheet...", "Export to a spreadsheet (.xlsx) file",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), &ReportPreview::ExportXlsx));
     bar->addStretch(1);
 
     view_ = new PageView(this);
@@ -346,6 +349,23 @@ void ReportPreview::ExportCsv() {
     if (!written) {
         failed(QStringLiteral("written to"), file,
                QStringLiteral("Check the folder and try again."));
+    }
+}
+
+void ReportPreview::ExportXlsx() {
+    QString file = tk().ChooseFile(this, FileMode::Save, QStringLiteral("Export Spreadsheet"),
+                                   suggestedFile(QStringLiteral("xlsx")),
+                                   QStringLiteral("Spreadsheets (*.xlsx)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    tk().SetScreenPointer(Pointer::Hourglass);
+    QString why;
+    const bool written = WriteXlsx(file, layout_, *rows_, &why);
+    tk().SetScreenPointer(Pointer::Default);
+    if (!written) {
+        failed(QStringLiteral("written to"), file,
+               QStringLiteral("%1 Check the folder and try again.").arg(why));
     }
 }
 
