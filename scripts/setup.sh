@@ -16,6 +16,8 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   # reading back the reports' PDF files
   poppler-utils
+  # the reports' spreadsheet export, and the independent reader its tests check it with
+  libxlsxwriter-dev python3-openpyxl
   # the Debian package (CPack finds the libraries it needs with file and dpkg-shlibdeps)
   # and its desktop entry
   dpkg-dev file desktop-file-utils

@@ -1,5 +1,7 @@
 #include "reports/reportpreview.h"
 
+#include "reports/reportexport.h"
+
 #include "shell/toolkit.h"
 
 #include <QAction>
@@ -12,11 +14,9 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -55,15 +55,6 @@ class PageView : public QWidget {
 namespace {
 QPageLayout::Orientation orientationOf(const Layout& layout) {
     return layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
-QByteArray csvCell(const QString& text) {
-    QByteArray cell = text.toUtf8();
-    if (cell.contains(',') || cell.contains('"') || cell.contains('\n') || cell.contains('\r')) {
-        cell.replace("\"", "\"\"");
-        cell = '"' + cell + '"';
-    }
-    return cell;
 }
 
 void failed(const QString& what, const QString& file, const QString& reason) {
@@ -132,6 +123,9 @@ ReportPreview::ReportPreview(const Layout& layout, std::shared_ptr<const ReportR
     bar->addWidget(button("cmdExportCsv", "Export CSV...", "Export to a CSV file",
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
                           &ReportPreview::ExportCsv));
+    bar->addWidget(
+        button("cmdExportXlsx", "Export Spreadsheet...", "Export to a spreadsheet (.xlsx) file",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), &ReportPreview::ExportXlsx));
     bar->addStretch(1);
 
     view_ = new PageView(this);
@@ -325,68 +319,6 @@ QString ReportPreview::suggestedFile(const QString& suffix) const {
     return folder + QLatin1Char('/') + layout_.heading + QLatin1Char('.') + suffix;
 }
 
-ReportPreview::Written ReportPreview::WritePdf(const QString& file, const CarryOn& carryOn) const {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return Written::Failed;
-    }
-    bool whole = false;
-    {
-        QPdfWriter writer(&out);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(orientationOf(layout_));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1200);
-        writer.setTitle(windowTitle());
-        writer.setCreator(QStringLiteral("Tillora"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            out.cancelWriting();
-            return Written::Failed;
-        }
-        whole = WritePages(
-            painter, 0, Pages() - 1, 1200.0 / 1440, [&] { return writer.newPage(); }, carryOn);
-        for (int i = 0; whole && i < pdfPages_.size(); ++i) {
-            writer.newPage();
-            pdfPages_[i](painter, QRectF(0, 0, writer.width(), writer.height()));
-        }
-        painter.end();
-    }
-    if (!whole) {
-        out.cancelWriting();
-        return Written::Cancelled;
-    }
-    return out.commit() ? Written::Done : Written::Failed;
-}
-
-QByteArray ReportPreview::Csv() const {
-    static const ValueFormat values;
-    QByteArray csv;
-    QVector<int> columns;
-    for (int c = 0; c < layout_.columns.size(); ++c) {
-        csv += (c ? "," : "") + csvCell(layout_.columns[c].caption);
-        columns << rows_->Column(layout_.columns[c].field);
-    }
-    csv += "\r\n";
-    for (int r = 0; r < rows_->Count(); ++r) {
-        for (int c = 0; c < columns.size(); ++c) {
-            csv += (c ? "," : "") +
-                   csvCell(values.Text(rows_->Value(r, columns[c]), layout_.columns[c].format));
-        }
-        csv += "\r\n";
-    }
-    return csv;
-}
-
-bool ReportPreview::WriteCsv(const QString& file) const {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    out.write(Csv());
-    return out.commit();
-}
-
 void ReportPreview::ExportPdf() {
     QString file =
         tk().ChooseFile(this, FileMode::Save, QStringLiteral("Export PDF"),
@@ -417,6 +349,23 @@ void ReportPreview::ExportCsv() {
     if (!written) {
         failed(QStringLiteral("written to"), file,
                QStringLiteral("Check the folder and try again."));
+    }
+}
+
+void ReportPreview::ExportXlsx() {
+    QString file = tk().ChooseFile(this, FileMode::Save, QStringLiteral("Export Spreadsheet"),
+                                   suggestedFile(QStringLiteral("xlsx")),
+                                   QStringLiteral("Spreadsheets (*.xlsx)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    tk().SetScreenPointer(Pointer::Hourglass);
+    QString why;
+    const bool written = WriteXlsx(file, layout_, *rows_, &why);
+    tk().SetScreenPointer(Pointer::Default);
+    if (!written) {
+        failed(QStringLiteral("written to"), file,
+               QStringLiteral("%1 Check the folder and try again.").arg(why));
     }
 }
 

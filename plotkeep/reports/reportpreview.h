@@ -18,7 +18,8 @@ namespace reports {
 
 class PageView;
 
-// A report on screen: pages through it, zooms, prints it and exports it to PDF or CSV.
+// A report on screen: pages through it, zooms, prints it and exports it to PDF, CSV or a
+// spreadsheet.
 // Only the page in view is drawn, so the first page shows at once however long the report.
 class ReportPreview : public QWidget {
     Q_OBJECT
@@ -46,6 +47,7 @@ class ReportPreview : public QWidget {
     void Print();
     void ExportPdf();
     void ExportCsv();
+    void ExportXlsx();
 
     // Asked before each page is written (with the count of pages done); false stops.
     using CarryOn = std::function<bool(int done)>;
@@ -55,8 +57,7 @@ class ReportPreview : public QWidget {
     // false when `carryOn` or the device stopped it.
     bool WritePages(QPainter& painter, int from, int to, double scale,
                     const std::function<bool()>& newPage, const CarryOn& carryOn = {}) const;
-    // The report's grid as CSV: a header row of captions, then one row per record, each cell
-    // as the report prints it (RFC 4180 quoting, CRLF line ends).
+    // The report's grid as CSV (see reports::Csv).
     QByteArray Csv() const;
     // The file appears whole or not at all: it is written beside and renamed at the end.
     Written WritePdf(const QString& file, const CarryOn& carryOn = {}) const;

@@ -35,6 +35,34 @@ inline QStringList pageOf(const reports::ReportPreview& p, int page) {
     return sink.lines;
 }
 
+// The report's grid as it prints, one line per row after a line of captions, cells joined
+// by commas (a cell holding a comma or a quote quoted, RFC 4180), and an empty last line:
+// rows compared as the reader sees them, without drawing the pages.
+inline QStringList printedGrid(const reports::ReportPreview& p) {
+    const reports::Layout& layout = p.ReportLayout();
+    const reports::ValueFormat values;
+    const auto cell = [](QString text) {
+        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))) {
+            text = QLatin1Char('"') + text.replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                   QLatin1Char('"');
+        }
+        return text;
+    };
+    QStringList lines, captions;
+    for (const reports::Column& c : layout.columns) {
+        captions << cell(c.caption);
+    }
+    lines << captions.join(QLatin1Char(','));
+    for (int r = 0; r < p.Rows().Count(); ++r) {
+        QStringList cells;
+        for (const reports::Column& c : layout.columns) {
+            cells << cell(values.Text(p.Rows().Value(r, p.Rows().Column(c.field)), c.format));
+        }
+        lines << cells.join(QLatin1Char(','));
+    }
+    return lines << QString();
+}
+
 inline bool haveTool(const char* tool) {
     return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty();
 }

@@ -199,10 +199,10 @@ void TestCostPerYield::grouping() {
     }
     ReportPreview* p = f.open();
     QVERIFY(p);
-    QStringList csv = QString::fromUtf8(p->Csv()).split(QStringLiteral("\r\n"));
-    QCOMPARE(csv.takeFirst(), Header);
-    QCOMPARE(csv.takeLast(), QString());
-    QCOMPARE(csv, rows);
+    QStringList grid = printedGrid(*p);
+    QCOMPARE(grid.takeFirst(), Header);
+    QCOMPARE(grid.takeLast(), QString());
+    QCOMPARE(grid, rows);
 }
 
 // The same plantings in both reports: every total of the cost columns is the same, and

@@ -683,13 +683,15 @@ void TestReports::csvReadsBack() {
     csv->click();
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
+    // UTF-8 with its byte order mark (which QString::fromUtf8 would drop unseen).
+    QCOMPARE(in.read(3), QByteArray("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(in.readAll()),
              QStringLiteral("Supplier,Address,City,State / Prov,Telephone,Contact\r\n"
                             "\"Dan's \"\"Best\"\" Seeds\",\"1 Road, Unit 2\",Zürich,ZH,555-0100,"
                             "Ann\r\n"
                             "Plain,,,,,\r\n"));
 
-    // Amounts and dates as the report prints them.
+    // Amounts as plain numbers, dates as YYYY-MM-DD.
     f.folder.exec("INSERT INTO tblEquip (EquipID,EquipName,Cost,CurrentValue,BuyDate) VALUES "
                   "('E-1','Disc',-5,1000,'2003-04-05')");
     auto* equip = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::Equip));
@@ -699,12 +701,12 @@ void TestReports::csvReadsBack() {
                   "VALUES ('C-1','Corn',1,2,3,'2026-04-01')");
     auto* cost = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
     QVERIFY(cost);
-    const QStringList costCsv = QString::fromUtf8(cost->Csv()).split("\r\n");
+    const QStringList costCsv = QString::fromUtf8(cost->Csv().mid(3)).split("\r\n");
     QCOMPARE(costCsv.value(0), QStringLiteral("Crop Name,Seed,Chemicals,Fertilizer,Labor,Misc Exp,"
                                               "Qty,Units,Seed Name / Number,Planted"));
-    QCOMPARE(costCsv.value(1), QStringLiteral("Corn,$1.00,$2.00,$3.00,,,,,,4/1/2026"));
+    QCOMPARE(costCsv.value(1), QStringLiteral("Corn,1.00,2.00,3.00,,,,,,2026-04-01"));
     QCOMPARE(QString::fromUtf8(equip->Csv()).split("\r\n").value(1),
-             QStringLiteral("Disc,,,,($5.00),\"$1,000.00\",04/05/2003"));
+             QStringLiteral("Disc,,,,-5.00,1000.00,2003-04-05"));
 }
 
 void TestReports::cancelledAndFailedExports() {
