@@ -503,6 +503,8 @@ void PlaceWindow(QWidget* window, const QWidget* near, int step) {
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
     }
     if (screen) {
+        // On that screen first, so that the size hint counts that screen's dots per inch.
+        window->setScreen(screen);
         window->setGeometry(
             WindowPlace(window->sizeHint(), screen->availableGeometry(), frame, step));
     }
