@@ -5,6 +5,7 @@
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -18,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -93,12 +92,30 @@ CostChartData ChartData(const ReportRows& rows, const QString& crop) {
     return data;
 }
 
+namespace {
+QString titleOf(const CostChartData& data) {
+    return data.crop.isEmpty() ? QStringLiteral("No crop has a yield recorded")
+                               : QStringLiteral("%1: cost per yield unit by season").arg(data.crop);
+}
+} // namespace
+
+QString ChartText(const CostChartData& data) {
+    QString text = titleOf(data) + QLatin1Char('.');
+    for (const CostSeries& s : data.series) {
+        QStringList values;
+        for (int i = 0; i < s.values.size() && i < data.seasons.size(); ++i) {
+            values << data.seasons[i] + QLatin1Char(' ') +
+                          (s.values[i] ? money(*s.values[i]) : QStringLiteral("no yield"));
+        }
+        text += QStringLiteral("\n%1: %2.").arg(s.unit, values.join(QStringLiteral("; ")));
+    }
+    return text;
+}
+
 QChart* MakeChart(const CostChartData& data) {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setTitle(data.crop.isEmpty()
-                        ? QStringLiteral("No crop has a yield recorded")
-                        : QStringLiteral("%1: cost per yield unit by season").arg(data.crop));
+    chart->setTitle(titleOf(data));
     QFont title = chart->titleFont();
     title.setPointSizeF(title.pointSizeF() * 1.4);
     title.setBold(true);
@@ -173,6 +190,7 @@ CostChart::CostChart(std::shared_ptr<const ReportRows> rows, QWidget* parent)
     png->setToolTip(QStringLiteral("Export the chart to a PNG file (%1)")
                         .arg(key.toString(QKeySequence::NativeText)));
     png->setAutoDefault(false);
+    QPushButton* close = CloseButton(this, QStringLiteral("Close the chart"));
     connect(png, &QPushButton::clicked, this, &CostChart::ExportPng);
     auto* action = new QAction(this);
     action->setShortcut(key);
@@ -191,6 +209,7 @@ CostChart::CostChart(std::shared_ptr<const ReportRows> rows, QWidget* parent)
     bar->addSpacing(12);
     bar->addWidget(png);
     bar->addStretch(1);
+    bar->addWidget(close);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->addLayout(bar);
@@ -226,6 +245,10 @@ void CostChart::ShowCrop(const QString& crop) {
     }
     view_->setChart(chart);
     delete old;
+    // To a screen reader the chart is its series and their values.
+    view_->setAccessibleDescription(ChartText(data_));
+    QAccessibleEvent described(view_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 void CostChart::hovered(bool on, int index, const QString& unit) {
@@ -283,28 +306,29 @@ void CostChart::ExportPng() {
     }
 }
 
-void AttachCostChart(QMdiArea* area, ReportPreview* preview,
-                     std::shared_ptr<const ReportRows> rows) {
+void AttachCostChart(ReportPreview* preview, std::shared_ptr<const ReportRows> rows) {
     // The preview's chart window, while it is open.
     auto window = std::make_shared<QPointer<CostChart>>();
-    preview->AddCommand(
-        QStringLiteral("cmdChart"), QStringLiteral("Chart..."),
-        QStringLiteral("Chart of a crop's cost per yield unit over the seasons"),
-        QKeySequence(Qt::CTRL | Qt::Key_T), [area, preview, rows, window] {
-            if (!*window) {
-                auto* chart = new CostChart(rows);
-                chart->setWindowIcon(preview->windowIcon());
-                QMdiSubWindow* sub = area->addSubWindow(chart);
-                sub->setAttribute(Qt::WA_DeleteOnClose);
-                sub->setWindowIcon(chart->windowIcon());
-                // A chart of rows that a new request has replaced goes with its preview.
-                QObject::connect(preview, &QObject::destroyed, sub, &QWidget::close);
-                *window = chart;
-                sub->show();
-            }
-            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>((*window)->parentWidget()));
-            (*window)->setFocus();
-        });
+    preview->AddCommand(QStringLiteral("cmdChart"), QStringLiteral("Chart..."),
+                        QStringLiteral("Chart of a crop's cost per yield unit over the seasons"),
+                        QKeySequence(Qt::CTRL | Qt::Key_T), [preview, rows, window] {
+                            if (!*window) {
+                                // A window of its own that belongs to the preview: it stays in
+                                // front of it, and goes with it when a new request replaces the
+                                // preview.
+                                auto* chart = new CostChart(rows, preview);
+                                chart->setWindowFlag(Qt::Window);
+                                chart->setAttribute(Qt::WA_DeleteOnClose);
+                                chart->setWindowIcon(preview->windowIcon());
+                                PlaceWindow(chart, preview, 1);
+                                *window = chart;
+                            }
+                            CostChart* chart = *window;
+                            chart->show();
+                            chart->raise();
+                            chart->activateWindow();
+                            chart->setFocus();
+                        });
     if (ChartCrops(*rows).isEmpty()) {
         return;
     }

@@ -11,7 +11,6 @@
 class QChart;
 class QChartView;
 class QComboBox;
-class QMdiArea;
 class QPainter;
 
 namespace reports {
@@ -36,10 +35,14 @@ QStringList ChartCrops(const ReportRows& rows);
 CostChartData ChartData(const ReportRows& rows, const QString& crop);
 // The chart of the data, the same for the window, the PNG file and the PDF page.
 QChart* MakeChart(const CostChartData& data);
+// The chart in words, for a screen reader: its title, then each series with its value in
+// every season.
+QString ChartText(const CostChartData& data);
 // Draws the chart into `target` (device units) of a painter: a page, an image.
 void DrawChart(QPainter& painter, const QRectF& target, const CostChartData& data);
 
 // The chart window: a crop to choose, the chart, values on hover and an export to PNG.
+// Escape, Ctrl+W and its Close button close it.
 class CostChart : public QWidget {
     Q_OBJECT
   public:
@@ -67,8 +70,7 @@ class CostChart : public QWidget {
 };
 
 // Gives a preview of the crop cost per yield unit report its chart: a button that opens the
-// chart window in `area`, and the chosen crop's chart as a last page of the PDF export.
-void AttachCostChart(QMdiArea* area, ReportPreview* preview,
-                     std::shared_ptr<const ReportRows> rows);
+// chart window, and the chosen crop's chart as a last page of the PDF export.
+void AttachCostChart(ReportPreview* preview, std::shared_ptr<const ReportRows> rows);
 
 } // namespace reports

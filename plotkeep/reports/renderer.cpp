@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace reports {
 
@@ -189,23 +190,36 @@ Font FitAmount(const QString& text, Font font, int width) {
     return font;
 }
 
-QString FitText(const QString& text, const Font& font, int width) {
+QString FitText(const QString& text, const Font& font, int width, Cut cut) {
     const QFontMetricsF& metrics = metricsOf(font);
     if (metrics.horizontalAdvance(text) <= width) {
         return text;
     }
-    // The longest beginning that fits, by halving.
+    const QString end = cut == Cut::Ellipsis ? QStringLiteral("\u2026") : QString();
+    // The longest beginning that fits with its end, by halving. Blanks before the "…" go:
+    // "Heirloom …" would look like a word left out.
+    auto withEnd = [&](qsizetype n) {
+        QString head = text.left(n);
+        if (!end.isEmpty()) {
+            while (!head.isEmpty() && head.back().isSpace()) {
+                head.chop(1);
+            }
+        }
+        return head + end;
+    };
     qsizetype low = 0;
-    qsizetype high = text.size();
+    qsizetype high = text.size() - 1;
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(text.left(mid)) <= width) {
+        if (metrics.horizontalAdvance(withEnd(mid)) <= width) {
             low = mid;
         } else {
             high = mid - 1;
         }
     }
-    return text.left(low);
+    const QString fitted = withEnd(low);
+    // A field too narrow even for the "…" alone shows nothing rather than spill over.
+    return metrics.horizontalAdvance(fitted) <= width ? fitted : QString();
 }
 
 // ---------------------------------------------------------------- pages
@@ -229,7 +243,8 @@ void drawBand(const Band& band, int left, int top, PageSink& sink,
             }
             const Font font =
                 e.format == Format::Currency ? FitAmount(text, e.font, e.width) : e.font;
-            text = FitText(text, font, e.width);
+            text = FitText(text, font, e.width,
+                           e.format == Format::Currency ? Cut::Plain : Cut::Ellipsis);
             sink.Text(QRect(left + e.left, top + e.top, e.width, e.height), e.align, font, text);
             break;
         }
@@ -298,6 +313,51 @@ void DrawPage(const Layout& l, const ReportRows& rows, const PageContext& contex
     }
     const Band& footer = l.band(BandKind::PageFooter);
     drawBand(footer, left, l.pageHeight() - l.marginBottom - footer.height, sink, fixed);
+}
+
+namespace {
+// Collects a page's texts with their places, for PageText.
+class ReadingSink : public PageSink {
+  public:
+    void Text(const QRect& box, Align, const Font&, const QString& text) override {
+        texts.push_back({box.top(), box.left(), text});
+    }
+    void Line(const QPoint&, const QPoint&) override {}
+    struct Placed {
+        int top, left;
+        QString text;
+    };
+    std::vector<Placed> texts;
+};
+} // namespace
+
+QString PageText(const Layout& layout, const ReportRows& rows, const PageContext& context,
+                 const Pagination& pagination, int page) {
+    ReadingSink sink;
+    DrawPage(layout, rows, context, pagination, page, sink);
+    // Stable, so that texts at one place keep the order they are drawn in.
+    std::stable_sort(sink.texts.begin(), sink.texts.end(), [](const auto& a, const auto& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    QString out;
+    int top = -1;
+    for (const auto& t : sink.texts) {
+        if (top >= 0) {
+            out += t.top == top ? QLatin1Char('\t') : QLatin1Char('\n');
+        }
+        top = t.top;
+        out += t.text;
+    }
+    return out;
+}
+
+QRectF PagePlacement(const QRectF& paper, const QSizeF& page) {
+    if (page.isEmpty()) {
+        return paper;
+    }
+    const QSizeF fitted = page.scaled(paper.size(), Qt::KeepAspectRatio);
+    return {paper.left() + (paper.width() - fitted.width()) / 2,
+            paper.top() + (paper.height() - fitted.height()) / 2, fitted.width(), fitted.height()};
 }
 
 } // namespace reports

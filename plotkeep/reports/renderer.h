@@ -85,11 +85,17 @@ class ValueFormat {
     std::unique_ptr<ListFormat> list_;
 };
 
-// The longest beginning of `text` that fits `width` twips in `font`: a text too long for
-// its field is cut at the field's edge.
-QString FitText(const QString& text, const Font& font, int width);
+// How a text too long for its field ends at the field's edge.
+enum class Cut {
+    Ellipsis, // with "…", so that a reader sees the text goes on
+    Plain     // at the last character that fits
+};
+// `text` as it fits `width` twips in `font`: whole when it fits, else its longest beginning
+// that fits together with the end the cut asks for.
+QString FitText(const QString& text, const Font& font, int width, Cut cut = Cut::Ellipsis);
 // An amount is never cut, which would print another amount: it is set smaller until it
-// fits (down to two thirds of its size, and only then cut). Returns the font it fits in.
+// fits (down to two thirds of its size, and only then cut plainly). Returns the font it
+// fits in.
 Font FitAmount(const QString& text, Font font, int width);
 // The family and style of a report element's font (the size is the device's affair).
 QFont ReportFont(const Font& font);
@@ -97,5 +103,14 @@ QFont ReportFont(const Font& font);
 // Draws one page (from 0) of the report.
 void DrawPage(const Layout& layout, const ReportRows& rows, const PageContext& context,
               const Pagination& pagination, int page, PageSink& sink);
+
+// A page's texts in reading order, for a screen reader: one line per row of the page, top
+// to bottom, its texts left to right and separated by tabs.
+QString PageText(const Layout& layout, const ReportRows& rows, const PageContext& context,
+                 const Pagination& pagination, int page);
+
+// Where a page of `page` size falls on `paper` (both in device units): as large as the
+// paper allows with its proportions kept, and centred on the paper.
+QRectF PagePlacement(const QRectF& paper, const QSizeF& page);
 
 } // namespace reports

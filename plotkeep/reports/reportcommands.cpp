@@ -6,9 +6,9 @@
 #include "shell/modglobal.h"
 #include "shell/toolkit.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QLocale>
-#include <QMdiSubWindow>
 
 using reports::ReportId;
 
@@ -34,6 +34,18 @@ const ReportCommand commands[] = {
      " - Crop Cost per Yield Unit Report"},
 };
 
+// The report previews on screen. Each is a window of its own, not a child window of the
+// main window, so that it can be read beside the record windows and outlive the main window.
+QList<reports::ReportPreview*> openPreviews() {
+    QList<reports::ReportPreview*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* preview = qobject_cast<reports::ReportPreview*>(w); preview && w->isVisible()) {
+            out << preview;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QWidget* ShowReport(frmMain* main, ReportId id) {
@@ -51,9 +63,9 @@ QWidget* ShowReport(frmMain* main, ReportId id) {
     reports::DataReport& data = reports::TheDataReport();
     // A second request replaces the first preview with one of this moment's rows (Run
     // lets the old rows go first).
-    if (QWidget* old = main->FindChild(QString::fromLatin1(command.name))) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(old->parentWidget())) {
-            sub->close();
+    for (reports::ReportPreview* old : openPreviews()) {
+        if (old->objectName() == QLatin1String(command.name)) {
+            old->close();
         }
     }
     // The pointer stays an hourglass while the rows are read: a long report takes a moment.
@@ -72,15 +84,17 @@ QWidget* ShowReport(frmMain* main, ReportId id) {
     preview->setObjectName(QString::fromLatin1(command.name));
     preview->setWindowTitle(QString::fromLatin1(app::Title) + QString::fromLatin1(command.suffix));
     preview->setWindowIcon(QIcon(app::AppPath(QStringLiteral("/images/quillfen.ico"))));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
     if (id == ReportId::CropCostPerYield) {
-        reports::AttachCostChart(main->Area(), preview, data.Rows(id));
+        reports::AttachCostChart(preview, data.Rows(id));
     }
-    QMdiSubWindow* sub = main->Area()->addSubWindow(preview);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(preview->windowIcon());
-    sub->resize(main->Area()->size() * 0.9);
-    sub->show();
-    main->Area()->setActiveSubWindow(sub);
+    // Each further preview a step down and right of the one before, on the main window's
+    // screen.
+    reports::PlaceWindow(preview, main, static_cast<int>(openPreviews().size()));
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+    // The child windows are arranged as after every command; the preview is not one of them.
     main->Cascade();
     preview->setFocus();
     return preview;

@@ -1,13 +1,15 @@
 #include "reports/reportpreview.h"
 
+#include "reports/commandbar.h"
 #include "reports/reportexport.h"
-
 #include "shell/toolkit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -24,12 +27,26 @@
 
 namespace reports {
 
-// The page in view, drawn at the preview's zoom.
+// The page in view, drawn at the preview's zoom. It holds the keyboard focus in the
+// preview, and to a screen reader it is the page's text.
 class PageView : public QWidget {
   public:
     explicit PageView(ReportPreview* preview) : QWidget(nullptr), preview_(preview) {
         setObjectName(QStringLiteral("pageView"));
+        setAccessibleName(QStringLiteral("Report page"));
+        setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    // Says which page is in view and what it holds, in reading order.
+    void Describe() {
+        const ReportPreview& p = *preview_;
+        setAccessibleName(QStringLiteral("Report page %1 of %2").arg(p.Page() + 1).arg(p.Pages()));
+        setAccessibleDescription(
+            PageText(p.ReportLayout(), p.Rows(), p.Context(), p.Paging(), p.Page()));
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
     }
     void Resize() {
         const Layout& l = preview_->ReportLayout();
@@ -69,8 +86,7 @@ ReportPreview::ReportPreview(const Layout& layout, std::shared_ptr<const ReportR
       pagination_(layout_, rows_->Count()) {
     context_ = {std::move(title), std::move(date), pagination_.Pages()};
 
-    auto* bar = bar_ = new QHBoxLayout;
-    bar->setSpacing(4);
+    auto* bar = bar_ = new CommandBar;
     bar->addWidget(button("cmdFirst", "First", "First page", Qt::Key_Home, &ReportPreview::first));
     bar->addWidget(button("cmdPrevious", "Previous", "Previous page", Qt::Key_PageUp,
                           &ReportPreview::previous));
@@ -113,8 +129,14 @@ ReportPreview::ReportPreview(const Layout& layout, std::shared_ptr<const ReportR
         connect(zoomKey, &QAction::triggered, this, [this, i] { SetZoom(static_cast<Zoom>(i)); });
         addAction(zoomKey);
     }
-    bar->addWidget(zoomLabel);
-    bar->addWidget(zoomBox_);
+    // The caption and its box stay together when the bar wraps.
+    auto* zoom = new QWidget;
+    auto* zoomRow = new QHBoxLayout(zoom);
+    zoomRow->setContentsMargins(0, 0, 0, 0);
+    zoomRow->setSpacing(4);
+    zoomRow->addWidget(zoomLabel);
+    zoomRow->addWidget(zoomBox_);
+    bar->addWidget(zoom);
     bar->addSpacing(12);
     bar->addWidget(button("cmdPrint", "Print...", "Print", QKeySequence(QKeySequence::Print),
                           &ReportPreview::Print));
@@ -126,16 +148,19 @@ ReportPreview::ReportPreview(const Layout& layout, std::shared_ptr<const ReportR
     bar->addWidget(
         button("cmdExportXlsx", "Export Spreadsheet...", "Export to a spreadsheet (.xlsx) file",
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), &ReportPreview::ExportXlsx));
-    bar->addStretch(1);
+    bar->addSpacing(12);
+    end_ = bar->itemAt(bar->count() - 1);
+    bar->addWidget(CloseButton(this, QStringLiteral("Close the preview")));
 
     view_ = new PageView(this);
     scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("pageArea"));
-    scroll_->setAccessibleName(QStringLiteral("Report page"));
+    scroll_->setAccessibleName(QStringLiteral("Report pages"));
     scroll_->setBackgroundRole(QPalette::Dark);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setWidget(view_);
     scroll_->viewport()->installEventFilter(this);
+    scroll_->setFocusProxy(view_);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
@@ -158,7 +183,7 @@ QPushButton* ReportPreview::AddCommand(const QString& name, const QString& capti
                                        const QString& tip, const QKeySequence& key,
                                        std::function<void()> command) {
     QPushButton* b = button(name, caption, tip, key, std::move(command));
-    bar_->insertWidget(bar_->count() - 1, b); // before the stretch that ends the bar
+    bar_->insertWidget(bar_->indexOf(end_), b); // the Close button stays last
     return b;
 }
 
@@ -180,7 +205,15 @@ QPushButton* ReportPreview::button(const QString& name, const QString& caption, 
 }
 
 QSize ReportPreview::sizeHint() const {
-    return {900, 640};
+    // A whole page at its actual size, with the bar, the scroll bar and the frames.
+    const double s = logicalDpiX() / 1440.0;
+    const QMargins m = layout()->contentsMargins();
+    const int frame = 2 * scroll_->frameWidth() + 8; // 8: the room Scale keeps free
+    const int width =
+        qCeil(layout_.pageWidth() * s) + frame + scroll_->verticalScrollBar()->sizeHint().width();
+    const int height =
+        qCeil(layout_.pageHeight() * s) + frame + bar_->sizeHint().height() + layout()->spacing();
+    return QSize(std::max(width, bar_->sizeHint().width()), height).grownBy(m);
 }
 
 double ReportPreview::Scale() const {
@@ -202,6 +235,7 @@ double ReportPreview::Scale() const {
 void ReportPreview::ShowPage(int page) {
     page_ = std::clamp(page, 0, Pages() - 1);
     pageBox_->setText(QStringLiteral("%1 / %2").arg(page_ + 1).arg(Pages()));
+    view_->Describe();
     view_->update();
     scroll_->verticalScrollBar()->setValue(0);
 }
@@ -228,8 +262,9 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ReportPreview::WritePages(QPainter& painter, int from, int to, double scale,
-                               const std::function<bool()>& newPage, const CarryOn& carryOn) const {
-    PainterSink sink(painter, scale);
+                               const std::function<bool()>& newPage, const CarryOn& carryOn,
+                               QPointF origin) const {
+    PainterSink sink(painter, scale, origin);
     for (int page = from; page <= to; ++page) {
         if (carryOn && !carryOn(page - from)) {
             return false;
@@ -299,12 +334,14 @@ void ReportPreview::Print() {
                QStringLiteral("The printer is not ready."));
         return;
     }
-    // The report's page fitted to the printer's paper, should the user have chosen another.
+    // The report's page fitted to the printer's paper and centred on it, should the user
+    // have chosen another paper than the report's.
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const double scale =
-        std::min(paper.width() / layout_.pageWidth(), paper.height() / layout_.pageHeight());
+    const QRectF target = PagePlacement(QRectF(QPointF(), paper.size()),
+                                        QSizeF(layout_.pageWidth(), layout_.pageHeight()));
     if (!WritePages(
-            painter, from, to, scale, [&] { return printer.newPage(); }, progress.Step())) {
+            painter, from, to, target.width() / layout_.pageWidth(),
+            [&] { return printer.newPage(); }, progress.Step(), target.topLeft())) {
         printer.abort();
     }
     painter.end();
@@ -366,6 +403,58 @@ void ReportPreview::ExportXlsx() {
     if (!written) {
         failed(QStringLiteral("written to"), file,
                QStringLiteral("%1 Check the folder and try again.").arg(why));
+    }
+}
+
+QPushButton* CloseButton(QWidget* window, const QString& tip) {
+    auto* b = new QPushButton(QStringLiteral("Close"));
+    b->setObjectName(QStringLiteral("cmdClose"));
+    b->setAccessibleName(QStringLiteral("Close"));
+    const QKeySequence key(Qt::CTRL | Qt::Key_W);
+    b->setToolTip(QStringLiteral("%1 (Esc, %2)").arg(tip, key.toString(QKeySequence::NativeText)));
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, window, &QWidget::close);
+    for (const QKeySequence& k : {QKeySequence(Qt::Key_Escape), key}) {
+        auto* action = new QAction(window);
+        action->setShortcut(k);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(action, &QAction::triggered, window, &QWidget::close);
+        window->addAction(action);
+    }
+    return b;
+}
+
+QRect WindowPlace(const QSize& wanted, const QRect& available, const QMargins& frame, int step) {
+    const QRect room = available.marginsRemoved(frame);
+    const QSize size = wanted.boundedTo(room.size()).expandedTo(QSize(1, 1));
+    // Each step 32 pixels down and right, back to the corner before the window would
+    // leave the screen.
+    const int stepSize = 32;
+    auto offset = [&](int free) {
+        return free > 0 ? stepSize * (std::max(step, 0) % (free / stepSize + 1)) : 0;
+    };
+    return {room.left() + offset(room.width() - size.width()),
+            room.top() + offset(room.height() - size.height()), size.width(), size.height()};
+}
+
+void PlaceWindow(QWidget* window, const QWidget* near, int step) {
+    QScreen* screen = near ? near->screen() : nullptr;
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    // The window manager's frame as it is around `near`; none before it is shown.
+    QMargins frame;
+    if (near && near->isVisible()) {
+        const QRect outer = near->window()->frameGeometry();
+        const QRect inner = near->window()->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    if (screen) {
+        // On that screen first, so that the size hint counts that screen's dots per inch.
+        window->setScreen(screen);
+        window->setGeometry(
+            WindowPlace(window->sizeHint(), screen->availableGeometry(), frame, step));
     }
 }
 

@@ -9,18 +9,19 @@
 #include <memory>
 
 class QComboBox;
-class QHBoxLayout;
+class QLayoutItem;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
 namespace reports {
 
+class CommandBar;
 class PageView;
 
-// A report on screen: pages through it, zooms, prints it and exports it to PDF, CSV or a
-// spreadsheet.
-// Only the page in view is drawn, so the first page shows at once however long the report.
+// A report on screen, in a window of its own: pages through it, zooms, prints it and exports
+// it to PDF, CSV or a spreadsheet. Only the page in view is drawn, so the first page shows at
+// once however long the report.
 class ReportPreview : public QWidget {
     Q_OBJECT
   public:
@@ -53,17 +54,18 @@ class ReportPreview : public QWidget {
     using CarryOn = std::function<bool(int done)>;
     enum class Written { Done, Failed, Cancelled };
 
-    // Writes pages [from, to] (from 0) to a painter's device, one page after another;
-    // false when `carryOn` or the device stopped it.
+    // Writes pages [from, to] (from 0) to a painter's device, one page after another, each
+    // page's corner at `origin`; false when `carryOn` or the device stopped it.
     bool WritePages(QPainter& painter, int from, int to, double scale,
-                    const std::function<bool()>& newPage, const CarryOn& carryOn = {}) const;
+                    const std::function<bool()>& newPage, const CarryOn& carryOn = {},
+                    QPointF origin = {}) const;
     // The report's grid as CSV (see reports::Csv).
     QByteArray Csv() const;
     // The file appears whole or not at all: it is written beside and renamed at the end.
     Written WritePdf(const QString& file, const CarryOn& carryOn = {}) const;
     bool WriteCsv(const QString& file) const;
 
-    // What a report adds of its own: a button beside the others, its key working anywhere
+    // What a report adds of its own: a button after the others, its key working anywhere
     // in the preview, and pages that follow the report's in the PDF export, each drawn
     // into the whole page (device units).
     QPushButton* AddCommand(const QString& name, const QString& caption, const QString& tip,
@@ -71,6 +73,7 @@ class ReportPreview : public QWidget {
     using PageDrawer = std::function<void(QPainter& painter, const QRectF& page)>;
     void AddPdfPage(PageDrawer draw) { pdfPages_ << std::move(draw); }
 
+    // Large enough for a whole page at its actual size.
     QSize sizeHint() const override;
 
   protected:
@@ -98,11 +101,24 @@ class ReportPreview : public QWidget {
 
     QVector<PageDrawer> pdfPages_;
 
-    QHBoxLayout* bar_;
+    CommandBar* bar_;
+    QLayoutItem* end_; // the room between the commands and the Close button
     QLineEdit* pageBox_;
     QComboBox* zoomBox_;
     QScrollArea* scroll_;
     PageView* view_;
 };
+
+// A Close button for a window of the reports; Escape and Ctrl+W close the window as well.
+QPushButton* CloseButton(QWidget* window, const QString& tip);
+
+// Where a window of the reports opens on a screen's free area (`available`): as large as
+// `wanted` (its inside), but with the window manager's `frame` around it never beyond the
+// area; `step` places down and right of the area's corner, back at the corner when the next
+// step would leave the area.
+QRect WindowPlace(const QSize& wanted, const QRect& available, const QMargins& frame, int step);
+// Sizes and places `window` (not yet shown) at its size hint by WindowPlace, on the screen
+// of `near` (the primary screen without one) and with the frame `near`'s window has.
+void PlaceWindow(QWidget* window, const QWidget* near, int step);
 
 } // namespace reports

@@ -268,6 +268,8 @@ void frmMain::ArrangeIcons() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // The child windows close with the frame. Windows of their own (a report preview) stay,
+    // and the program runs on until the last of them is closed.
     area_->closeAllSubWindows();
     event->accept();
 }

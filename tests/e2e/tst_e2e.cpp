@@ -639,8 +639,9 @@ void TestEndToEnd::updateSupplierByKeys() {
                            "www.fieldfarm.example/shop", "Open weekdays\nClosed in August"}));
 }
 
-// Each report from the Reports menu by keys; the crop cost report paged with PageDown and
-// End and exported to PDF with Ctrl+E through the desktop's file dialog.
+// Each report from the Reports menu by keys, in a window of its own that Escape closes; the
+// crop cost report paged with PageDown and End and exported to PDF with Ctrl+E through the
+// desktop's file dialog.
 void TestEndToEnd::reportsByKeys() {
     for (int i = 1; i <= 40; ++i) {
         rows(QStringLiteral("INSERT INTO tblCrops (CropID,CropName,PlantDate,SeedCost,Yield,"
@@ -655,7 +656,8 @@ void TestEndToEnd::reportsByKeys() {
         ++pages;
     }
     WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+r")), "Alt+R did not open Crop Cost Report");
-    WAIT_OR_FAIL(waitActive(MainTitle), "the preview did not come up in the main window");
+    const QString costTitle = QStringLiteral("Tillora - Crop Cost Report");
+    WAIT_OR_FAIL(waitActive(costTitle), "the preview did not come up in a window of its own");
     shot(QStringLiteral("report-cropcost-first"));
     key(QStringLiteral("Next"));
     shot(QStringLiteral("report-cropcost-pagedown"));
@@ -670,6 +672,9 @@ void TestEndToEnd::reportsByKeys() {
     key(QStringLiteral("Return"));
     WAIT_OR_FAIL(waitUntil([&] { return QFile::exists(pdf); }), "the PDF was not written");
     QFile::copy(pdf, shotDir_ + QStringLiteral("/cropcost.pdf")); // for a look with pdftoppm
+    WAIT_OR_FAIL(waitActive(costTitle), "the preview did not get the keyboard back");
+    key(QStringLiteral("Escape"));
+    WAIT_OR_FAIL(waitGone(costTitle), "Escape did not close the preview");
     WAIT_OR_FAIL(waitActive(MainTitle), "the main window did not get the keyboard back");
     const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
@@ -679,10 +684,16 @@ void TestEndToEnd::reportsByKeys() {
     QVERIFY(text.contains(QStringLiteral("%1 of %1").arg(pages)));
 
     const char* names[] = {"report-yield", "report-equipment", "report-suppliers"};
+    const char* titles[] = {"Tillora - Crop Yield Report", "Tillora - Equipment Inventory Report",
+                            "Tillora - Supplier List Report"};
     for (int item = 1; item <= 3; ++item) {
         WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+r"), item), "a Reports menu item did not open");
-        WAIT_OR_FAIL(waitActive(MainTitle), "a preview did not come up in the main window");
+        const QString title = QString::fromLatin1(titles[item - 1]);
+        WAIT_OR_FAIL(waitActive(title), "a preview did not come up in a window of its own");
         shot(QString::fromLatin1(names[item - 1]));
+        key(QStringLiteral("ctrl+w"));
+        WAIT_OR_FAIL(waitGone(title), "Ctrl+W did not close the preview");
+        WAIT_OR_FAIL(waitActive(MainTitle), "the main window did not get the keyboard back");
     }
 }
 

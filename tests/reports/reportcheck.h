@@ -6,6 +6,7 @@
 #include "reports/reportpreview.h"
 #include "shell/modglobal.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -61,6 +62,27 @@ inline QStringList printedGrid(const reports::ReportPreview& p) {
         lines << cells.join(QLatin1Char(','));
     }
     return lines << QString();
+}
+
+// The report previews on screen: windows of their own, not child windows.
+inline QList<reports::ReportPreview*> openPreviews() {
+    QList<reports::ReportPreview*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<reports::ReportPreview*>(w); p && p->isVisible()) {
+            out << p;
+        }
+    }
+    return out;
+}
+
+// The preview on screen with the report's name (rptCropCost, ...), if any.
+inline reports::ReportPreview* previewNamed(const QString& name) {
+    for (reports::ReportPreview* p : openPreviews()) {
+        if (p->objectName() == name) {
+            return p;
+        }
+    }
+    return nullptr;
 }
 
 inline bool haveTool(const char* tool) {

@@ -10,11 +10,11 @@
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -77,8 +77,14 @@ struct Fixture : OwnerFixture {
     ReportPreview* open() {
         return qobject_cast<ReportPreview*>(ShowReport(&main, ReportId::CropCostPerYield));
     }
+    // The chart window on screen, a window of its own.
     CostChart* chartWindow() {
-        return qobject_cast<CostChart*>(main.FindChild(QStringLiteral("frmCostChart")));
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* chart = qobject_cast<CostChart*>(w); chart && chart->isVisible()) {
+                return chart;
+            }
+        }
+        return nullptr;
     }
     int crops = 0;
 };
@@ -124,6 +130,7 @@ class TestCostPerYield : public QObject {
 
     void chartSeries();
     void chartWindowFromThePreview();
+    void chartInWordsAndClosed();
     void pdfHoldsTheReportAndTheChart();
 };
 
@@ -349,11 +356,11 @@ void TestCostPerYield::guardAndMenu() {
     QCOMPARE(boxes[0].text, QStringLiteral("No Crop Records Were Found! "));
     QCOMPARE(boxes[0].icon, Icon::Exclamation);
     QCOMPARE(boxes[0].title, QStringLiteral("Tillora"));
-    QVERIFY(f.main.Area()->subWindowList().isEmpty());
+    QVERIFY(openPreviews().isEmpty());
 
     f.plant(planting("Corn", "2025-04-01", 1, 2.0, "Bushels"));
     item->trigger();
-    auto* first = qobject_cast<ReportPreview*>(f.main.FindChild("rptCropCostPerYield"));
+    auto* first = previewNamed("rptCropCostPerYield");
     QVERIFY(first);
     QVERIFY(f.tk.shown().isEmpty());
     // Asked again, the preview and its chart window give way to one of this moment.
@@ -365,10 +372,11 @@ void TestCostPerYield::guardAndMenu() {
     item->trigger();
     QTRY_VERIFY(old.isNull());
     QTRY_VERIFY(chart.isNull());
-    auto* second = qobject_cast<ReportPreview*>(f.main.FindChild("rptCropCostPerYield"));
+    auto* second = previewNamed("rptCropCostPerYield");
     QVERIFY(second);
     QCOMPARE(second->Rows().Count(), 2);
-    QCOMPARE(f.main.Area()->subWindowList().size(), 1);
+    QCOMPARE(openPreviews().size(), 1);
+    QVERIFY(!f.chartWindow());
 }
 
 // Without any yield the report still shows every cost; the chart has nothing to draw and
@@ -466,12 +474,18 @@ void TestCostPerYield::chartWindowFromThePreview() {
     CostChart* window = f.chartWindow();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Tillora - Crop Cost per Yield Unit Chart"));
-    QCOMPARE(f.main.Area()->activeSubWindow()->widget(), window);
+    // A window of its own, with the icon, on the screen.
+    QVERIFY(window->isWindow());
+    QVERIFY(!window->windowIcon().isNull());
+    QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+    QTRY_VERIFY(window->isActiveWindow());
     // The button again brings the same window forward.
-    f.main.Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(p->parentWidget()));
+    p->activateWindow();
+    QTRY_VERIFY(p->isActiveWindow());
     button->click();
-    QCOMPARE(f.main.Area()->subWindowList().size(), 2);
-    QCOMPARE(f.main.Area()->activeSubWindow()->widget(), window);
+    QTRY_VERIFY(window->isActiveWindow());
+    QCOMPARE(f.chartWindow(), window);
+    QVERIFY(f.main.Area()->subWindowList().isEmpty());
 
     // The crop is chosen in the combo box, by keys.
     FIND_CHILD(QComboBox, crops, window, "cboCrop");
@@ -514,6 +528,44 @@ void TestCostPerYield::chartWindowFromThePreview() {
     QVERIFY(!QFile::exists(missing));
 }
 
+// To a screen reader the chart is its series and their values; Escape closes the chart and
+// leaves the preview.
+void TestCostPerYield::chartInWordsAndClosed() {
+    Fixture f;
+    f.threeCropsThreeSeasons();
+    ReportPreview* p = f.open();
+    QVERIFY(p);
+    p->findChild<QPushButton*>("cmdChart")->click();
+    QPointer<CostChart> window = f.chartWindow();
+    QVERIFY(window);
+    FIND_CHILD(QWidget, view, window.data(), "chartView");
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(chart);
+    QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Chart"));
+    QCOMPARE(chart->text(QAccessible::Description),
+             QStringLiteral("Bush Beans: cost per yield unit by season.\n"
+                            "Pounds: 2023 $0.50; 2024 $1.00; 2025 $0.50."));
+    window->ShowCrop("Sweet Corn");
+    QCOMPARE(chart->text(QAccessible::Description),
+             QStringLiteral("Sweet Corn: cost per yield unit by season.\n"
+                            "Bushels: 2023 $0.50; 2024 $0.75; 2025 no yield.\n"
+                            "Pounds: 2023 no yield; 2024 no yield; 2025 $0.30."));
+    QCOMPARE(ChartText({}), QStringLiteral("No crop has a yield recorded."));
+
+    FIND_CHILD(QPushButton, close, window.data(), "cmdClose");
+    QTRY_VERIFY(window->isActiveWindow());
+    QTest::keyClick(window->findChild<QWidget*>("cboCrop"), Qt::Key_Escape);
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(p->isVisible());
+    // Opened again, Ctrl+W closes it as well.
+    p->findChild<QPushButton*>("cmdChart")->click();
+    window = f.chartWindow();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isActiveWindow());
+    QTest::keyClick(window->findChild<QWidget*>("cboCrop"), Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(window.isNull());
+}
+
 void TestCostPerYield::pdfHoldsTheReportAndTheChart() {
     // scripts/setup.sh installs poppler-utils.
     QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
@@ -530,7 +582,7 @@ void TestCostPerYield::pdfHoldsTheReportAndTheChart() {
     p->findChild<QPushButton*>("cmdChart")->click();
     QVERIFY(f.chartWindow());
     f.chartWindow()->ShowCrop("Sweet Corn");
-    f.main.Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(p->parentWidget()));
+    p->activateWindow();
     p->setFocus();
     QTRY_VERIFY(p->isAncestorOf(QApplication::focusWidget()));
     const QString file = dir.filePath("cost per yield.pdf");

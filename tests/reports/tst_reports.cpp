@@ -9,14 +9,19 @@
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace reports;
@@ -79,13 +84,7 @@ struct ReportsFixture : OwnerFixture {
                     "('C-1','Corn',1234.5,-12,0,10,0.25,3,'Acres','SN-1','2026-04-01',0,''),"
                     "('C-2','Beans',1,2,3,4,5,1,'Rows','SN-2','1999-12-31',0,'')");
     }
-    int previews() const {
-        int n = 0;
-        for (QMdiSubWindow* sub : main.Area()->subWindowList()) {
-            n += qobject_cast<ReportPreview*>(sub->widget()) != nullptr;
-        }
-        return n;
-    }
+    int previews() const { return static_cast<int>(openPreviews().size()); }
 };
 
 } // namespace
@@ -125,6 +124,18 @@ class TestReports : public QObject {
     void printGoesThroughTheDialog();
     void csvReadsBack();
     void cancelledAndFailedExports();
+
+    // ---- the preview as a window of its own
+    void windowPlace_data();
+    void windowPlace();
+    void previewsAreWindowsOfTheirOwn();
+    void closeKeys_data();
+    void closeKeys();
+    void previewOutlivesTheMainWindow();
+    void pageTextForAScreenReader();
+    void pagePlacement_data();
+    void pagePlacement();
+    void printOnOtherPaperIsCentred();
 };
 
 // ---------------------------------------------------------------- engine
@@ -383,19 +394,37 @@ void TestReports::longTextsAreCutAndAmountsShrunk() {
     const auto rows = costRows(
         {{longName, 12345678.9, 0.0, 0.0, 0.0, 0.0, 1.0, "Acres", "S", QDate(2026, 1, 1)}});
     const QStringList lines = page(ReportId::CropCost, *rows, 0);
+    // The name ends in "…" at the field's edge, so that the reader sees it goes on.
     const QString name = textAt(lines, 832, 2240);
-    QVERIFY(name.size() > 10);
-    QVERIFY(longName.startsWith(name) && name.size() < longName.size());
-    QVERIFY(QFontMetricsF([] {
-                QFont f = ReportFont({8.25, false, false});
-                f.setPixelSize(165);
-                return f;
-            }())
-                .horizontalAdvance(name) <= 2880);
+    QVERIFY2(name.size() > 10 && name.endsWith(QChar(0x2026)), qPrintable(name));
+    const QString head = name.chopped(1);
+    QVERIFY(longName.startsWith(head) && !head.endsWith(' '));
+    const QFontMetricsF metrics([] {
+        QFont f = ReportFont({8.25, false, false});
+        f.setPixelSize(165);
+        return f;
+    }());
+    QVERIFY(metrics.horizontalAdvance(name) <= 2880);
+    // As long as it could be: one more letter and the "…" would no longer fit.
+    qsizetype next = head.size();
+    while (longName[next].isSpace()) {
+        ++next;
+    }
+    QVERIFY(metrics.horizontalAdvance(longName.left(next + 1) + QChar(0x2026)) > 2880);
+    // A text that fits is left whole, and one too narrow for even the "…" shows nothing.
+    const Font plain{8.25, false, false};
+    QCOMPARE(FitText("Corn", plain, 2880), QStringLiteral("Corn"));
+    QCOMPARE(FitText("Corn", plain, 20), QString());
     // The amount is whole, set smaller to fit its field.
     const QString amountLine = lines.filter(QRegularExpression("^text 3712 2240 ")).value(0);
     QVERIFY2(amountLine.endsWith("|$12,345,678.90"), qPrintable(amountLine));
     QVERIFY2(!amountLine.contains(" 8.25|"), qPrintable(amountLine));
+    // An amount too long even at two thirds of its size is cut plainly, as before.
+    const QString huge = ValueFormat::Currency(12345678901234500);
+    const Font small = FitAmount(huge, plain, 975);
+    QCOMPARE(small.points, 5.5);
+    const QString cut = FitText(huge, small, 975, Cut::Plain);
+    QVERIFY(huge.startsWith(cut) && cut.size() < huge.size());
 }
 
 // ---------------------------------------------------------------- commands
@@ -576,6 +605,7 @@ void TestReports::pdfHoldsTheTextsInOrder() {
     QTemporaryDir dir;
     const QString file = dir.filePath("equipment.pdf");
     f.tk.fileAnswers << file;
+    QTRY_VERIFY(p->isActiveWindow());
     QTest::keyClick(p, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(f.tk.fileRequests.size(), 1);
     QCOMPARE(f.tk.fileRequests[0].mode, FileMode::Save);
@@ -741,6 +771,314 @@ void TestReports::cancelledAndFailedExports() {
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), whole);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+}
+
+// ---------------------------------------------------------------- the preview's window
+
+void TestReports::windowPlace_data() {
+    QTest::addColumn<QRect>("available"); // the screen's free area
+    QTest::addColumn<QMargins>("frame");  // the window manager's
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QRect>("placed"); // the window's inside
+    const QSize wanted(1100, 880);
+    const QMargins deco(4, 30, 4, 4);
+    // Too low for the page: as high as the screen allows, with the frame on it.
+    QTest::newRow("1366x768, first")
+        << QRect(0, 0, 1366, 728) << deco << 0 << QRect(4, 30, 1100, 694);
+    QTest::newRow("1366x768, fifth")
+        << QRect(0, 0, 1366, 728) << deco << 4 << QRect(132, 30, 1100, 694);
+    // 258 pixels to spare: eight steps to the right, the ninth back at the corner.
+    QTest::newRow("1366x768, tenth")
+        << QRect(0, 0, 1366, 728) << deco << 9 << QRect(4, 30, 1100, 694);
+    QTest::newRow("1600x1000, first")
+        << QRect(0, 0, 1600, 960) << QMargins() << 0 << QRect(0, 0, 1100, 880);
+    QTest::newRow("1600x1000, fifth")
+        << QRect(0, 0, 1600, 960) << QMargins() << 4 << QRect(128, 32, 1100, 880);
+    QTest::newRow("second monitor")
+        << QRect(1920, 0, 1280, 1024) << QMargins() << 1 << QRect(1952, 32, 1100, 880);
+    QTest::newRow("panel on the left")
+        << QRect(64, 0, 1216, 1024) << deco << 0 << QRect(68, 30, 1100, 880);
+    QTest::newRow("800x600, any step")
+        << QRect(0, 0, 800, 600) << QMargins() << 3 << QRect(0, 0, 800, 600);
+}
+
+// A preview opens as large as a page at its actual size, but never beyond the screen it
+// opens on, however many are open.
+void TestReports::windowPlace() {
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(int, step);
+    QFETCH(QRect, placed);
+    const QSize wanted(1100, 880);
+    QCOMPARE(WindowPlace(wanted, available, frame, step), placed);
+    for (int n = 0; n < 40; ++n) {
+        const QRect r = WindowPlace(wanted, available, frame, n);
+        QVERIFY2(available.contains(r.marginsAdded(frame)), qPrintable(QString::number(n)));
+        QCOMPARE(r.size(), placed.size());
+    }
+}
+
+void TestReports::previewsAreWindowsOfTheirOwn() {
+    ReportsFixture f;
+    f.seedCrops();
+    f.folder.exec("UPDATE tblCrops SET Yield=40, YieldUnit='Bushels'");
+    f.folder.exec("INSERT INTO tblEquip (EquipID,EquipName) VALUES ('E-1','Disc')");
+    f.folder.exec("INSERT INTO tblVendors (VendorID,Supplier) VALUES ('S-1','Co-Op')");
+    // A child window, to see the window commands leave the previews alone.
+    f.main.findChild<QAction*>("mnuFileAddCrop")->trigger();
+    QCOMPARE(f.main.Area()->subWindowList().size(), 1);
+    QList<QPointer<ReportPreview>> shown;
+    for (int r = 0; r < ReportCount; ++r) {
+        auto* p = qobject_cast<ReportPreview*>(ShowReport(&f.main, static_cast<ReportId>(r)));
+        QVERIFY(p);
+        shown << p;
+        QVERIFY(p->isWindow());
+        QVERIFY(!p->parentWidget());
+        QVERIFY(!p->windowIcon().isNull());
+        QVERIFY(p->windowTitle().startsWith("Tillora - "));
+        // The page's whole width at 100 %, as far as the screen allows; the fifth as
+        // much on the screen as the first.
+        const QRect room = p->screen()->availableGeometry();
+        QVERIFY2(room.contains(p->frameGeometry()),
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5 on %6x%7")
+                                .arg(r)
+                                .arg(p->x())
+                                .arg(p->y())
+                                .arg(p->width())
+                                .arg(p->height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        const QRect outer = p->frameGeometry();
+        const QRect inner = p->geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        QCOMPARE(p->size(), p->sizeHint().boundedTo(room.marginsRemoved(frame).size()));
+        QVERIFY(p->sizeHint().width() >
+                qCeil(p->ReportLayout().pageWidth() * p->logicalDpiX() / 1440.0));
+        FIND_CHILD(QWidget, area, p, "pageArea");
+        QVERIFY(p->findChild<QWidget*>("pageView")->width() <=
+                static_cast<QScrollArea*>(area)->viewport()->width());
+    }
+    QCOMPARE(f.previews(), ReportCount);
+    QCOMPARE(f.main.Area()->subWindowList().size(), 1);
+    // Neither the arrangements nor the window list of the Windows menu take the previews,
+    // which are no child windows.
+    QList<QRect> places;
+    for (const auto& p : shown) {
+        places << p->geometry();
+    }
+    for (const char* command : {"mnuWindowsCascade", "mnuWindowsTileVertical",
+                                "mnuWindowsTileHorizontal", "mnuWindowsArrange"}) {
+        f.main.findChild<QAction*>(command)->trigger();
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(shown[i]->geometry(), places[i]);
+    }
+    QMenu* windows = f.main.findChild<QMenu*>("mnuWindows");
+    emit windows->aboutToShow();
+    QStringList listed;
+    for (QAction* a : windows->actions()) {
+        if (a->property("windowList").toBool() && !a->isSeparator()) {
+            listed << a->text();
+        }
+    }
+    QCOMPARE(listed.size(), 1);
+    QVERIFY2(!listed[0].contains("Report"), qPrintable(listed[0]));
+    // A preview can be maximised like any window.
+    shown[0]->showMaximized();
+    QTRY_VERIFY(shown[0]->isMaximized());
+}
+
+void TestReports::closeKeys_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Ctrl+W") << "Ctrl+W";
+    QTest::newRow("Close button") << "button";
+}
+
+void TestReports::closeKeys() {
+    QFETCH(QString, how);
+    ReportsFixture f;
+    f.seedCrops();
+    QPointer<ReportPreview> p =
+        qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
+    QVERIFY(p);
+    QTRY_VERIFY(p->isActiveWindow());
+    FIND_CHILD(QWidget, view, p, "pageView");
+    QTRY_VERIFY(view->hasFocus()); // the page holds the keys
+    FIND_CHILD(QPushButton, close, p, "cmdClose");
+    QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
+    QVERIFY2(close->toolTip().endsWith("(Esc, Ctrl+W)"), qPrintable(close->toolTip()));
+    if (how == "Escape") {
+        QTest::keyClick(view, Qt::Key_Escape);
+    } else if (how == "Ctrl+W") {
+        QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+    } else {
+        close->click();
+    }
+    QTRY_VERIFY(p.isNull());
+    QCOMPARE(f.previews(), 0);
+    QVERIFY(f.main.isVisible());
+}
+
+// The main window closed by its close box takes its child windows with it, but an open
+// preview keeps the program running until it is closed too. The data source let go at
+// shutdown takes nothing from a preview still on screen.
+void TestReports::previewOutlivesTheMainWindow() {
+    ReportsFixture f;
+    f.seedCrops();
+    f.main.findChild<QAction*>("mnuFileAddCrop")->trigger();
+    QPointer<ReportPreview> p =
+        qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
+    QVERIFY(p);
+    // The program's own event loop, as it runs after start-up: it ends when the last
+    // window goes.
+    bool childrenClosed = false;
+    bool previewStayed = false;
+    bool rowsKept = false;
+    bool quitWithPreviewOpen = false;
+    bool timedOut = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                     [&] { quitWithPreviewOpen = p && p->isVisible(); });
+    QTimer::singleShot(0, [&] {
+        f.main.close();
+        QTimer::singleShot(0, [&] {
+            childrenClosed = f.main.Area()->subWindowList().isEmpty() && !f.main.isVisible();
+            previewStayed = p && p->isVisible();
+            if (!p) {
+                return;
+            }
+            // The reports' shutdown step lets the data source go; the preview draws
+            // from rows of its own.
+            ::ReleaseDataReport();
+            QTest::keyClick(p->findChild<QWidget*>("pageView"), Qt::Key_PageDown);
+            rowsKept = texts(pageOf(*p, 0)).contains("Corn") && !p->grab().isNull();
+            p->close();
+        });
+    });
+    QTimer guard; // should the program not end, the test does
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    guard.start(30000);
+    QApplication::exec();
+    QVERIFY(!timedOut);
+    QVERIFY(childrenClosed);
+    QVERIFY(previewStayed);
+    QVERIFY(rowsKept);
+    QVERIFY(!quitWithPreviewOpen);
+}
+
+void TestReports::pageTextForAScreenReader() {
+    ReportsFixture f;
+    for (int i = 0; i < 40; ++i) {
+        f.folder.exec("INSERT INTO tblCrops (CropID,CropName,PlantDate) VALUES (?,?,'2026-01-01')",
+                      {QStringLiteral("C-%1").arg(i), QStringLiteral("Crop %1").arg(i)});
+    }
+    auto* p = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
+    QVERIFY(p);
+    FIND_CHILD(QWidget, view, p, "pageView");
+    QTRY_VERIFY(p->isActiveWindow());
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(page);
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Report page 1 of 3"));
+    // A line per row of the page, top to bottom, its texts left to right.
+    QStringList lines = page->text(QAccessible::Description).split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Ann Grower"));
+    QCOMPARE(lines.value(1), QStringLiteral("Crop Cost Report"));
+    QCOMPARE(lines.value(2), QStringLiteral("Wednesday, December 16, 2026"));
+    QCOMPARE(lines.value(3), QStringLiteral("Crop Name\tSeed\tChemicals\tFertilizer\tLabor\t"
+                                            "Misc Exp\tQty\tUnits\tSeed Name / Number\tPlanted"));
+    QCOMPARE(lines.value(4), QStringLiteral("Crop 0\t1/1/2026"));
+    QCOMPARE(lines.value(20), QStringLiteral("Crop 16\t1/1/2026"));
+    QCOMPARE(lines.last(),
+             QString::fromLatin1(app::MakerUrl) + QStringLiteral("\tTillora  2.0.0\t1 of 3"));
+    // The next page by key: its text follows.
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Report page 2 of 3"));
+    lines = page->text(QAccessible::Description).split('\n');
+    QCOMPARE(lines.value(4), QStringLiteral("Crop 17\t1/1/2026"));
+    QVERIFY(lines.last().endsWith("\t2 of 3"));
+}
+
+void TestReports::pagePlacement_data() {
+    QTest::addColumn<QPageSize>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("report");
+    QTest::newRow("landscape report on A4") << QPageSize(QPageSize::A4) << true << 0;
+    QTest::newRow("portrait report on A4") << QPageSize(QPageSize::A4) << false << 1;
+    QTest::newRow("portrait report on legal") << QPageSize(QPageSize::Legal) << false << 1;
+    QTest::newRow("landscape report on A3") << QPageSize(QPageSize::A3) << true << 2;
+    QTest::newRow("landscape report on letter") << QPageSize(QPageSize::Letter) << true << 3;
+}
+
+// On paper other than the report's, the page is as large as the paper allows and centred.
+void TestReports::pagePlacement() {
+    QFETCH(QPageSize, paper);
+    QFETCH(bool, landscape);
+    QFETCH(int, report);
+    const Layout& l = LayoutOf(static_cast<ReportId>(report));
+    QSizeF sheet = paper.sizePixels(1200);
+    if (landscape) {
+        sheet.transpose();
+    }
+    const QRectF whole(QPointF(), sheet);
+    const QRectF target = PagePlacement(whole, QSizeF(l.pageWidth(), l.pageHeight()));
+    QVERIFY(whole.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(target));
+    QVERIFY(qAbs(target.left() - (whole.right() - target.right())) < 1e-6);
+    QVERIFY(qAbs(target.top() - (whole.bottom() - target.bottom())) < 1e-6);
+    QVERIFY(qAbs(target.width() / target.height() - double(l.pageWidth()) / l.pageHeight()) < 1e-9);
+    // It fills the paper one way.
+    QVERIFY(qFuzzyCompare(target.width(), sheet.width()) ||
+            qFuzzyCompare(target.height(), sheet.height()));
+    // The paper's place counts: a rectangle elsewhere gives the same placement moved.
+    QCOMPARE(PagePlacement(whole.translated(50, 70), QSizeF(l.pageWidth(), l.pageHeight())),
+             target.translated(50, 70));
+}
+
+// The crop cost report printed on A4: the title's middle lands where the centred page puts
+// it, not where a page pinned to the corner would.
+void TestReports::printOnOtherPaperIsCentred() {
+    // scripts/setup.sh installs poppler-utils.
+    QVERIFY2(haveTool("pdftotext"), "pdftotext (poppler-utils) is not installed");
+    ReportsFixture f;
+    f.seedCrops();
+    auto* p = qobject_cast<ReportPreview*>(ShowReport(&f.main, ReportId::CropCost));
+    QVERIFY(p);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a4.pdf");
+    f.tk.onPrint = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    };
+    p->Print();
+    QVERIFY(QFile::exists(file));
+    // Word boxes in points: the title "Ann Grower".
+    const QString boxes = run("pdftotext", {"-bbox", file, "-"});
+    const QRegularExpression word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">"
+        "(Ann|Grower)</word>");
+    double left = -1, right = -1;
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto w = m.next();
+        if (w.captured(4) == "Ann" && left < 0) {
+            left = w.captured(1).toDouble();
+        } else if (w.captured(4) == "Grower" && right < 0) {
+            right = w.captured(3).toDouble();
+        }
+    }
+    QVERIFY2(left > 0 && right > left, qPrintable(boxes.left(2000)));
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point).transposed();
+    const QRectF target = PagePlacement(QRectF(QPointF(), a4), QSizeF(792, 612));
+    QVERIFY(target.left() > 30); // centred sideways: A4 is wider and lower than letter
+    // The title is centred over the report's width: 400 + 14595 / 2 twips from the edge.
+    const double middle = target.left() + (400 + 14595 / 2.0) / 20 * target.width() / 792;
+    QVERIFY2(qAbs((left + right) / 2 - middle) < 3,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(left).arg(right).arg(middle)));
 }
 
 QTEST_MAIN(TestReports)

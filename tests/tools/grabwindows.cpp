@@ -185,8 +185,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 4; ++r) {
         auto* preview = qobject_cast<reports::ReportPreview*>(
             ShowReport(&main, static_cast<reports::ReportId>(r)));
-        preview->parentWidget()->resize(1300, 850);
-        save(preview->parentWidget(), reportNames[r]);
+        save(preview, reportNames[r]); // at the size it opens with on this screen
         QImage page(15840 * 150 / 1440, 15840 * 150 / 1440, QImage::Format_RGB32);
         const reports::Layout& l = preview->ReportLayout();
         page = page.copy(0, 0, l.pageWidth() * 150 / 1440, l.pageHeight() * 150 / 1440);
@@ -225,8 +224,7 @@ int main(int argc, char** argv) {
                   "('C-91','Sweet Corn','2025-07-01',150,40,0,'')");
     auto* perYield = qobject_cast<reports::ReportPreview*>(
         ShowReport(&main, reports::ReportId::CropCostPerYield));
-    perYield->parentWidget()->resize(1300, 850);
-    save(perYield->parentWidget(), "report-costperyield");
+    save(perYield, "report-costperyield");
     {
         QImage page(15840 * 150 / 1440, 12240 * 150 / 1440, QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -237,10 +235,9 @@ int main(int argc, char** argv) {
         page.save(out + "/report-costperyield-page.png");
     }
     perYield->findChild<QPushButton*>("cmdChart")->click();
-    auto* chart = qobject_cast<reports::CostChart*>(main.FindChild("frmCostChart"));
+    auto* chart = perYield->findChild<reports::CostChart*>("frmCostChart");
     chart->ShowCrop("Sweet Corn");
-    chart->parentWidget()->resize(900, 620);
-    save(chart->parentWidget(), "chart-costperyield");
+    save(chart, "chart-costperyield");
     chart->Image().save(out + "/chart-costperyield-export.png");
     perYield->WritePdf(out + "/report-costperyield.pdf"); // the report, then the chart
     for (const char* page :
