@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     list->setFocus();
     std::printf("crops in list                      %d\n", list->Count());
 
+    // The first character also folds every row's text once, for all later finds.
     typeAndReport(list, "typing \"number 976\"", QStringLiteral("number 976"));
     double back = BestMs(1, [&] { press(list, Qt::Key_Escape); });
     std::printf("%-34s %6.1f ms, %d rows shown\n", "Escape, every row again", back, list->Count());
@@ -73,7 +74,11 @@ int main(int argc, char** argv) {
     back = BestMs(1, [&] { press(list, Qt::Key_Backspace); });
     std::printf("%-34s %6.1f ms, %d rows shown\n", "Backspace", back, list->Count());
     press(list, Qt::Key_Escape);
-    // The sort on the whole list, for comparison with the sort by shown text.
+    // The model alone, without the view's layout and painting.
+    const double model = BestMs(1, [&] { list->Model()->setFilter(QStringLiteral("n")); });
+    list->Model()->setFilter(QString());
+    std::printf("%-34s %6.1f ms\n", "  of which the rows found for \"n\"", model);
+    // The sort on the whole list.
     for (int position : {1, 2, 6, 11}) {
         const double ms = BestMs(1, [&] {
             emit list->ColumnClick(position);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +49,7 @@ void ListModel::setHeaders(const QStringList& headers, const QVector<Qt::Alignme
 
 void ListModel::clear() {
     beginResetModel();
+    Unfold();
     keys_.clear();
     rows_.clear();
     for (QVector<double>& v : values_) {
@@ -101,6 +103,7 @@ void ListModel::appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows,
     keys_.append(std::move(keys));
     rows_.append(std::move(rows));
     shown_.append(shown);
+    Unfold();
     if (count > 0) {
         endInsertRows();
     }
@@ -124,6 +127,7 @@ int ListModel::addRow(const QString& key, const QString& text) {
         }
     }
     rows_.append(cells);
+    Unfold();
     if (filtered_) {
         shown_.append(rows_.size() - 1);
     }
@@ -142,6 +146,7 @@ void ListModel::removeKey(const QString& key) {
         }
         keys_.remove(s);
         rows_.remove(s);
+        Unfold();
         for (QVector<double>& v : values_) {
             if (!v.isEmpty()) {
                 v.remove(s);
@@ -173,6 +178,7 @@ void ListModel::setCell(int row, int column, const QString& text, double value) 
     }
     const int s = stored(row);
     rows_[s][column] = text;
+    Unfold();
     if (sortAs(column) == SortAs::Value) {
         values_[column][s] = value;
     }
@@ -185,6 +191,7 @@ void ListModel::setKeyCell(const QString& key, int column, const QString& text, 
         return;
     }
     rows_[s][column] = text;
+    Unfold();
     if (sortAs(column) == SortAs::Value) {
         values_[column][s] = value;
     }
@@ -271,6 +278,13 @@ void ListModel::sortBy(int column, Qt::SortOrder order) {
     }
     keys_ = std::move(keys);
     rows_ = std::move(rows);
+    if (folded_.size() == count) {
+        QVector<QString> folded(count);
+        for (int i = 0; i < count; ++i) {
+            folded[i] = std::move(folded_[permutation[i]]);
+        }
+        folded_ = std::move(folded);
+    }
     for (QVector<double>& v : values_) {
         if (v.isEmpty()) {
             continue;
@@ -307,13 +321,33 @@ void ListModel::setFilter(const QString& text) {
     }
     QVector<int> shown;
     if (!text.isEmpty()) {
+        if (folded_.size() != rows_.size()) {
+            // A long list is folded on two threads, each over its own half of the rows.
+            folded_ = QVector<QString>(rows_.size());
+            QString* folded = folded_.data();
+            auto fold = [this, folded](int from, int to) {
+                for (int s = from; s < to; ++s) {
+                    folded[s] =
+                        (keys_[s] + QChar(u'\n') + rows_[s].join(QChar(u'\n'))).toCaseFolded();
+                }
+            };
+            const int count = rows_.size();
+            if (count >= 5000) {
+                std::thread first(fold, 0, count / 2);
+                fold(count / 2, count);
+                first.join();
+            } else {
+                fold(0, count);
+            }
+        }
+        const QString needle = text.toCaseFolded();
         // A longer text can only narrow the rows already shown.
         const bool narrower = filtered_ && text.contains(filter_, Qt::CaseInsensitive);
         const int candidates = narrower ? shown_.size() : rows_.size();
         shown.reserve(candidates);
         for (int i = 0; i < candidates; ++i) {
             const int s = narrower ? shown_[i] : i;
-            if (RowHolds(keys_[s], rows_[s], text)) {
+            if (folded_[s].contains(needle)) {
                 shown.append(s);
             }
         }

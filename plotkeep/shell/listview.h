@@ -67,6 +67,10 @@ class ListModel : public QAbstractTableModel {
     QString filter_;
     bool filtered_ = false;
     QVector<int> shown_; // stored rows shown, in order, while filtered
+    // Each stored row's cells case-folded into one text, made when a find first needs it
+    // and dropped when the rows change: a find then looks once at each row.
+    QVector<QString> folded_;
+    void Unfold() { folded_.clear(); }
 };
 
 // A list in report form with the operations the record windows use. Typing while it has
