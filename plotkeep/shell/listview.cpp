@@ -1,38 +1,118 @@
 #include "shell/listview.h"
 
+#include "shell/numbers.h"
+
+#include <QCollator>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 #include <vector>
 
-void ListModel::setHeaders(const QStringList& headers, const QVector<Qt::Alignment>& alignments) {
+namespace {
+
+bool RowHolds(const QString& key, const QStringList& cells, const QString& text) {
+    if (key.contains(text, Qt::CaseInsensitive)) {
+        return true;
+    }
+    for (const QString& cell : cells) {
+        if (cell.contains(text, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void ListModel::setHeaders(const QStringList& headers, const QVector<Qt::Alignment>& alignments,
+                           const QVector<SortAs>& sorting) {
     beginResetModel();
     headers_ = headers;
     alignments_ = alignments;
+    sortAs_ = sorting;
+    values_ = QVector<QVector<double>>(headers_.size());
+    for (int c = 0; c < headers_.size(); ++c) {
+        if (this->sortAs(c) == SortAs::Value) {
+            values_[c].reserve(rows_.size());
+            for (const QStringList& row : rows_) {
+                values_[c].append(valueOf(row.value(c)));
+            }
+        }
+    }
     endResetModel();
 }
 
 void ListModel::clear() {
     beginResetModel();
+    Unfold();
     keys_.clear();
     rows_.clear();
+    for (QVector<double>& v : values_) {
+        v.clear();
+    }
+    shown_.clear();
     endResetModel();
 }
 
-void ListModel::appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows) {
+double ListModel::valueOf(const QString& text) const {
+    if (text.isEmpty()) {
+        return NoValue;
+    }
+    const QDate date = ParseShortDate(text);
+    if (date.isValid()) {
+        return double(date.toJulianDay());
+    }
+    return IsNumberText(text) ? NumberValue(text) : NoValue;
+}
+
+void ListModel::appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows,
+                           QVector<QVector<double>>&& values) {
     if (keys.isEmpty()) {
         return;
     }
-    beginInsertRows(QModelIndex(), rows_.size(), rows_.size() + rows.size() - 1);
+    const int first = rows_.size();
+    QVector<int> shown;
+    if (filtered_) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (RowHolds(keys[i], rows[i], filter_)) {
+                shown.append(first + i);
+            }
+        }
+    }
+    const int count = filtered_ ? shown.size() : rows.size();
+    if (count > 0) {
+        beginInsertRows(QModelIndex(), rowCount(), rowCount() + count - 1);
+    }
+    for (int c = 0; c < values_.size(); ++c) {
+        if (sortAs(c) != SortAs::Value) {
+            continue;
+        }
+        if (c < values.size() && values[c].size() == rows.size()) {
+            values_[c].append(std::move(values[c]));
+        } else {
+            for (const QStringList& row : rows) {
+                values_[c].append(valueOf(row.value(c)));
+            }
+        }
+    }
     keys_.append(std::move(keys));
     rows_.append(std::move(rows));
-    endInsertRows();
+    shown_.append(shown);
+    Unfold();
+    if (count > 0) {
+        endInsertRows();
+    }
 }
 
 int ListModel::addRow(const QString& key, const QString& text) {
-    const int row = rows_.size();
+    // A row added one cell at a time is shown even while the rows are narrowed: what it
+    // will hold is not known yet.
+    const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     keys_.append(key);
     QStringList cells;
@@ -41,81 +121,272 @@ int ListModel::addRow(const QString& key, const QString& text) {
     for (int i = 1; i < headers_.size(); ++i) {
         cells << QString();
     }
+    for (int c = 0; c < values_.size(); ++c) {
+        if (sortAs(c) == SortAs::Value) {
+            values_[c].append(c == 0 ? valueOf(text) : NoValue);
+        }
+    }
     rows_.append(cells);
+    Unfold();
+    if (filtered_) {
+        shown_.append(rows_.size() - 1);
+    }
     endInsertRows();
     return row;
 }
 
 void ListModel::removeKey(const QString& key) {
-    for (int row = rows_.size() - 1; row >= 0; --row) {
-        if (keys_[row] == key) {
+    for (int s = rows_.size() - 1; s >= 0; --s) {
+        if (keys_[s] != key) {
+            continue;
+        }
+        const int row = filtered_ ? int(shown_.indexOf(s)) : s;
+        if (row >= 0) {
             beginRemoveRows(QModelIndex(), row, row);
-            keys_.remove(row);
-            rows_.remove(row);
+        }
+        keys_.remove(s);
+        rows_.remove(s);
+        Unfold();
+        for (QVector<double>& v : values_) {
+            if (!v.isEmpty()) {
+                v.remove(s);
+            }
+        }
+        if (filtered_) {
+            if (row >= 0) {
+                shown_.remove(row);
+            }
+            for (int& shown : shown_) {
+                if (shown > s) {
+                    --shown;
+                }
+            }
+        }
+        if (row >= 0) {
             endRemoveRows();
         }
     }
 }
 
 void ListModel::setCell(int row, int column, const QString& text) {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= headers_.size()) {
+    setCell(row, column, text, sortAs(column) == SortAs::Value ? valueOf(text) : NoValue);
+}
+
+void ListModel::setCell(int row, int column, const QString& text, double value) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= headers_.size()) {
         return;
     }
-    rows_[row][column] = text;
+    const int s = stored(row);
+    rows_[s][column] = text;
+    Unfold();
+    if (sortAs(column) == SortAs::Value) {
+        values_[column][s] = value;
+    }
     emit dataChanged(index(row, column), index(row, column));
 }
 
+void ListModel::setKeyCell(const QString& key, int column, const QString& text, double value) {
+    const int s = int(keys_.indexOf(key));
+    if (s < 0 || column < 0 || column >= headers_.size()) {
+        return;
+    }
+    rows_[s][column] = text;
+    Unfold();
+    if (sortAs(column) == SortAs::Value) {
+        values_[column][s] = value;
+    }
+    const int row = filtered_ ? int(shown_.indexOf(s)) : s;
+    if (row >= 0) {
+        emit dataChanged(index(row, column), index(row, column));
+    }
+}
+
 QString ListModel::cell(int row, int column) const {
-    if (row < 0 || row >= rows_.size()) {
+    if (row < 0 || row >= rowCount()) {
         return {};
     }
-    return rows_[row].value(column);
+    return rows_[stored(row)].value(column);
+}
+
+QString ListModel::key(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return {};
+    }
+    return keys_[stored(row)];
 }
 
 void ListModel::sortBy(int column, Qt::SortOrder order) {
-    emit layoutAboutToBeChanged();
-    QVector<int> permutation(rows_.size());
+    const int count = rows_.size();
+    std::vector<int> permutation(count);
     std::iota(permutation.begin(), permutation.end(), 0);
-    // Plain text comparison, ignoring case: "C-10" comes before "C-2". The texts are
-    // case-folded once into one contiguous buffer: the many comparisons then read memory
-    // that sits together instead of chasing a hundred thousand separate strings.
-    std::vector<char16_t> buffer;
-    std::vector<std::pair<qsizetype, qsizetype>> span(rows_.size()); // offset, length
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
-        const QString folded = rows_[i].value(column).toCaseFolded();
-        span[i] = {static_cast<qsizetype>(buffer.size()), folded.size()};
-        buffer.insert(buffer.end(), folded.utf16(), folded.utf16() + folded.size());
+    if (sortAs(column) == SortAs::Value) {
+        const double* v = values_[column].constData();
+        if (order == Qt::AscendingOrder) {
+            std::stable_sort(permutation.begin(), permutation.end(),
+                             [v](int a, int b) { return v[a] < v[b]; });
+        } else {
+            std::stable_sort(permutation.begin(), permutation.end(),
+                             [v](int a, int b) { return v[a] > v[b]; });
+        }
+    } else {
+        // The regional order, ignoring case; in record keys runs of digits compare as
+        // numbers, so that C-2 comes before C-10. Each text is turned into its sort key
+        // once; comparing keys is then a plain byte comparison.
+        QCollator collator{QLocale()};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(sortAs(column) == SortAs::Key);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(count);
+        for (int s = 0; s < count; ++s) {
+            keys.push_back(collator.sortKey(rows_[s].value(column)));
+        }
+        auto less = [&](int a, int b) {
+            const int c = keys[a].compare(keys[b]);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        };
+        std::stable_sort(permutation.begin(), permutation.end(), less);
     }
-    auto view = [&](int i) { return QStringView(buffer.data() + span[i].first, span[i].second); };
-    auto less = [&](int a, int b) {
-        const int c = view(a).compare(view(b), Qt::CaseSensitive);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    };
-    std::stable_sort(permutation.begin(), permutation.end(), less);
-    QVector<QString> keys(rows_.size());
-    QVector<QStringList> rows(rows_.size());
-    for (int i = 0; i < permutation.size(); ++i) {
+    std::vector<int> position(count);
+    for (int i = 0; i < count; ++i) {
+        position[permutation[i]] = i;
+    }
+    QVector<int> shown;
+    if (filtered_) {
+        std::vector<char> isShown(count, 0);
+        for (int s : std::as_const(shown_)) {
+            isShown[position[s]] = 1;
+        }
+        shown.reserve(shown_.size());
+        for (int s = 0; s < count; ++s) {
+            if (isShown[s]) {
+                shown.append(s);
+            }
+        }
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The stored row of each persistent index (selection, current row), before moving.
+    const QModelIndexList from = persistentIndexList();
+    QVector<int> fromStored;
+    for (const QModelIndex& idx : from) {
+        fromStored << stored(idx.row());
+    }
+    QVector<QString> keys(count);
+    QVector<QStringList> rows(count);
+    for (int i = 0; i < count; ++i) {
         keys[i] = std::move(keys_[permutation[i]]);
         rows[i] = std::move(rows_[permutation[i]]);
     }
     keys_ = std::move(keys);
     rows_ = std::move(rows);
-    // Selection and current row follow their rows.
-    QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    QVector<int> position(permutation.size());
-    for (int i = 0; i < permutation.size(); ++i) {
-        position[permutation[i]] = i;
+    if (folded_.size() == count) {
+        QVector<QString> folded(count);
+        for (int i = 0; i < count; ++i) {
+            folded[i] = std::move(folded_[permutation[i]]);
+        }
+        folded_ = std::move(folded);
     }
+    for (QVector<double>& v : values_) {
+        if (v.isEmpty()) {
+            continue;
+        }
+        QVector<double> sorted(count);
+        for (int i = 0; i < count; ++i) {
+            sorted[i] = v[permutation[i]];
+        }
+        v = std::move(sorted);
+    }
+    if (filtered_) {
+        shown_ = std::move(shown);
+    }
+    // Selection and current row follow their rows.
+    std::vector<int> viewOf;
+    if (filtered_ && !from.isEmpty()) {
+        viewOf.assign(count, -1);
+        for (int i = 0; i < shown_.size(); ++i) {
+            viewOf[shown_[i]] = i;
+        }
+    }
+    QModelIndexList to;
+    for (int i = 0; i < from.size(); ++i) {
+        const int s = position[fromStored[i]];
+        to << index(filtered_ ? viewOf[s] : s, from[i].column());
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListModel::setFilter(const QString& text) {
+    if (text == filter_) {
+        return;
+    }
+    QVector<int> shown;
+    if (!text.isEmpty()) {
+        if (folded_.size() != rows_.size()) {
+            // A long list is folded on two threads, each over its own half of the rows.
+            folded_ = QVector<QString>(rows_.size());
+            QString* folded = folded_.data();
+            auto fold = [this, folded](int from, int to) {
+                for (int s = from; s < to; ++s) {
+                    folded[s] =
+                        (keys_[s] + QChar(u'\n') + rows_[s].join(QChar(u'\n'))).toCaseFolded();
+                }
+            };
+            const int count = rows_.size();
+            if (count >= 5000) {
+                std::thread first(fold, 0, count / 2);
+                fold(count / 2, count);
+                first.join();
+            } else {
+                fold(0, count);
+            }
+        }
+        const QString needle = text.toCaseFolded();
+        // A longer text can only narrow the rows already shown.
+        const bool narrower = filtered_ && text.contains(filter_, Qt::CaseInsensitive);
+        const int candidates = narrower ? shown_.size() : rows_.size();
+        shown.reserve(candidates);
+        for (int i = 0; i < candidates; ++i) {
+            const int s = narrower ? shown_[i] : i;
+            if (folded_[s].contains(needle)) {
+                shown.append(s);
+            }
+        }
+    }
+    filter_ = text;
+    show(std::move(shown), !text.isEmpty());
+}
+
+void ListModel::show(QVector<int>&& shown, bool filtered) {
+    emit layoutAboutToBeChanged();
+    const QModelIndexList from = persistentIndexList();
+    QVector<int> fromStored;
     for (const QModelIndex& idx : from) {
-        to << index(position[idx.row()], idx.column());
+        fromStored << stored(idx.row());
+    }
+    shown_ = std::move(shown);
+    filtered_ = filtered;
+    std::vector<int> viewOf;
+    if (filtered_ && !from.isEmpty()) {
+        viewOf.assign(rows_.size(), -1);
+        for (int i = 0; i < shown_.size(); ++i) {
+            viewOf[shown_[i]] = i;
+        }
+    }
+    QModelIndexList to;
+    for (int i = 0; i < from.size(); ++i) {
+        const int row = filtered_ ? viewOf[fromStored[i]] : fromStored[i];
+        // A row no longer shown leaves the selection.
+        to << (row >= 0 ? index(row, from[i].column()) : QModelIndex());
     }
     changePersistentIndexList(from, to);
     emit layoutChanged();
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_.size();
+    if (parent.isValid()) {
+        return 0;
+    }
+    return filtered_ ? shown_.size() : rows_.size();
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -127,7 +398,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return rows_[index.row()].value(index.column());
+        return rows_[stored(index.row())].value(index.column());
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(alignments_.value(index.column(), Qt::AlignLeft) |
@@ -149,7 +420,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
-ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)) {
+ListView::ListView(QWidget* parent)
+    : QTreeView(parent), model_(new ListModel(this)), find_(new QLineEdit(this)) {
     setModel(model_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -164,14 +436,32 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
     connect(header(), &QHeaderView::sectionClicked, this,
             [this](int section) { emit ColumnClick(section + 1); });
     connect(this, &QAbstractItemView::clicked, this, [this] { emit ItemTaken(); });
+
+    // The find field floats over the rows' lower right corner, so that the window's fields
+    // stay where they are. The list keeps the focus while the user types: Enter, the arrow
+    // keys and Tab work as before.
+    find_->setObjectName(QStringLiteral("txtFind"));
+    find_->setAccessibleName(QStringLiteral("Find in list"));
+    find_->setAccessibleDescription(
+        QStringLiteral("Shows only the rows that hold this text in any column. Escape shows "
+                       "every row again."));
+    find_->setToolTip(find_->accessibleDescription());
+    // Tab goes from the list to the window's fields, never into the find field.
+    find_->setFocusPolicy(Qt::ClickFocus);
+    find_->hide();
+    find_->installEventFilter(this);
+    connect(find_, &QLineEdit::textChanged, this, &ListView::Find);
 }
 
-void ListView::SetColumns(const QStringList& headers, const QVector<Qt::Alignment>& alignments) {
-    model_->setHeaders(headers, alignments);
+void ListView::SetColumns(const QStringList& headers, const QVector<Qt::Alignment>& alignments,
+                          const QVector<ListModel::SortAs>& sorting) {
+    model_->setHeaders(headers, alignments, sorting);
 }
 
 void ListView::Clear() {
     model_->clear();
+    // Rows filled afresh stand in the library's order, sorted by nothing.
+    header()->setSortIndicatorShown(false);
 }
 
 int ListView::AddRow(const QString& key, const QString& text) {
@@ -180,6 +470,10 @@ int ListView::AddRow(const QString& key, const QString& text) {
 
 void ListView::SetText(int row, int column, const QString& text) {
     model_->setCell(row, column, text);
+}
+
+void ListView::SetText(int row, int column, const QString& text, double value) {
+    model_->setCell(row, column, text, value);
 }
 
 QString ListView::Text(int row, int column) const {
@@ -203,7 +497,42 @@ void ListView::SetSorted(bool sorted) {
     sorted_ = sorted;
     if (sorted) {
         model_->sortBy(SortKey, SortOrder);
+        header()->setSortIndicatorShown(true);
+        header()->setSortIndicator(SortKey, SortOrder);
     }
+}
+
+void ListView::Find(const QString& text) {
+    model_->setFilter(text);
+    find_->setVisible(!text.isEmpty());
+    if (find_->isVisible()) {
+        PlaceFindField();
+        find_->raise();
+    }
+    // The highlighted row stays while it is shown; otherwise the first row found is
+    // highlighted, so that Enter has one to take. Nothing is taken until then.
+    if (Count() > 0 && selectionModel()->selectedRows().isEmpty()) {
+        setCurrentIndex(model_->index(0, 0));
+    }
+    if (currentIndex().isValid()) {
+        scrollTo(currentIndex());
+    }
+}
+
+void ListView::EndFind() {
+    find_->clear();
+}
+
+void ListView::PlaceFindField() {
+    const QRect rows = viewport()->geometry();
+    const int width = std::min(rows.width() - 8, 220);
+    const int height = find_->sizeHint().height();
+    find_->setGeometry(rows.right() - width - 3, rows.bottom() - height - 3, width, height);
+}
+
+void ListView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    PlaceFindField();
 }
 
 // Coming into the list by keyboard highlights a row, so that Enter has one to take.
@@ -220,5 +549,52 @@ void ListView::keyPressEvent(QKeyEvent* event) {
         emit ItemTaken();
         return;
     }
+    const bool finding = !find_->text().isEmpty();
+    if (event->key() == Qt::Key_Escape && finding) {
+        event->accept();
+        EndFind();
+        return;
+    }
+    const QString text = event->text();
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool types =
+        plain && !text.isEmpty() && text.at(0).isPrint() && (finding || !text.at(0).isSpace());
+    if (types || (finding && event->key() == Qt::Key_Backspace)) {
+        // The typing goes to the find field as if it had the focus.
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(),
+                       ushort(event->count()));
+        QCoreApplication::sendEvent(find_, &copy);
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+// When the user clicks into the find field, it behaves as the list does for the keys
+// that pick a row.
+bool ListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == find_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            EndFind();
+            setFocus();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            setFocus();
+            emit ItemTaken();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QTreeView::keyPressEvent(key);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QTreeView::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "shell/numbers.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -245,4 +246,14 @@ QString FormatShortDate(const QDate& date) {
 QDate ParseShortDate(const QString& text) {
     const QLocale locale;
     return locale.toDate(text.trimmed(), fourDigitShortFormat(locale));
+}
+
+QString DateEntryFormat() {
+    QString format = fourDigitShortFormat(QLocale());
+    // Fixed-width day and month sections: a typed date fills them the same way each time.
+    static const QRegularExpression day(QStringLiteral("(?<!d)d(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)M(?!M)"));
+    format.replace(day, QStringLiteral("dd"));
+    format.replace(month, QStringLiteral("MM"));
+    return format;
 }

@@ -41,3 +41,6 @@ QString FormatNumber(double value);
 // A four-digit year, so that a date read back from a list is the same date.
 QString FormatShortDate(const QDate& date);
 QDate ParseShortDate(const QString& text);
+// The form the date fields show and read: the regional short date with a two-digit day and
+// month and a four-digit year, so MM/dd/yyyy in the United States.
+QString DateEntryFormat();

@@ -135,9 +135,8 @@ QWidget* RecordForm::CreateField(const Field& f) {
         break;
     }
     case Kind::Date: {
-        auto* date = new QDateEdit(this);
+        auto* date = new DateBox(this);
         date->setObjectName(f.name);
-        date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
         date->setCalendarPopup(true);
         date->setAlignment(f.align);
         date->setDate(tk().Today());

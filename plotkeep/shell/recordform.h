@@ -286,3 +286,5 @@ class RecordForm : public QWidget {
 class ListFormat;
 // A record set's value shown as list text.
 QString ShowValue(const QVariant& value, RecordForm::Show show, const ListFormat& format);
+// The value a record list sorts that cell by; ListModel::NoValue for none.
+double SortValue(const QVariant& value, RecordForm::Show show);

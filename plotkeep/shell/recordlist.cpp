@@ -38,14 +38,40 @@ QString ShowValue(const QVariant& value, RecordForm::Show show, const ListFormat
     return {};
 }
 
+double SortValue(const QVariant& value, RecordForm::Show show) {
+    if (value.isNull()) {
+        return ListModel::NoValue;
+    }
+    switch (show) {
+    case RecordForm::Show::Text:
+        return ListModel::NoValue;
+    case RecordForm::Show::Number:
+    case RecordForm::Show::Currency: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        return ok ? v : ListModel::NoValue;
+    }
+    case RecordForm::Show::Date: {
+        const QDate d = value.toDate();
+        return d.isValid() ? double(d.toJulianDay()) : ListModel::NoValue;
+    }
+    }
+    return ListModel::NoValue;
+}
+
 void RecordForm::SetListColumns(ListView* list, const QVector<ListColumn>& columns) {
     QStringList headers;
     QVector<Qt::Alignment> alignments;
-    for (const ListColumn& c : columns) {
-        headers << c.header;
-        alignments << c.alignment;
+    QVector<ListModel::SortAs> sorting;
+    for (int i = 0; i < columns.size(); ++i) {
+        headers << columns[i].header;
+        alignments << columns[i].alignment;
+        // The first column holds the record key.
+        sorting << (columns[i].show != Show::Text ? ListModel::SortAs::Value
+                    : i == 0                      ? ListModel::SortAs::Key
+                                                  : ListModel::SortAs::Text);
     }
-    list->SetColumns(headers, alignments);
+    list->SetColumns(headers, alignments, sorting);
 }
 
 void RecordForm::FillRecordList(ListView* list, const QVector<ListColumn>& columns,
@@ -63,12 +89,23 @@ void RecordForm::FillRecordList(ListView* list, const QVector<ListColumn>& colum
         }
         std::vector<QString> keys(count);
         std::vector<QStringList> rows(count);
+        // Numbers, amounts and dates keep their values beside their texts for the sort.
+        QVector<QVector<double>> values(columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns[i].show != Show::Text) {
+                values[i].resize(count);
+            }
+        }
         auto show = [&](int from, int to) {
             for (int r = from; r < to; ++r) {
                 QStringList cells;
                 cells.reserve(columns.size());
                 for (int i = 0; i < columns.size(); ++i) {
-                    cells << ShowValue(rs.Value(r, fields[i]), columns[i].show, format);
+                    const QVariant value = rs.Value(r, fields[i]);
+                    cells << ShowValue(value, columns[i].show, format);
+                    if (columns[i].show != Show::Text) {
+                        values[i][r] = SortValue(value, columns[i].show);
+                    }
                 }
                 keys[r] = cells.value(0);
                 rows[r] = std::move(cells);
@@ -85,7 +122,8 @@ void RecordForm::FillRecordList(ListView* list, const QVector<ListColumn>& colum
         list->Model()->appendRows(QVector<QString>(std::make_move_iterator(keys.begin()),
                                                    std::make_move_iterator(keys.end())),
                                   QVector<QStringList>(std::make_move_iterator(rows.begin()),
-                                                       std::make_move_iterator(rows.end())));
+                                                       std::make_move_iterator(rows.end())),
+                                  std::move(values));
     }
     CloseSharedRecordset();
     Busy(false);
@@ -260,15 +298,11 @@ void RecordForm::ShowStored() {
         return;
     }
     const ListFormat format;
-    for (int row = 0; row < list_->Count(); ++row) {
-        if (list_->Key(row) != key) {
-            continue;
-        }
-        for (int c = 1; c < columns_.size(); ++c) {
-            list_->SetText(row, c,
-                           ShowValue(record->Fields(columns_[c].field), columns_[c].show, format));
-        }
-        break;
+    // Also when the row is hidden by a find: it shows the stored record once found again.
+    for (int c = 1; c < columns_.size(); ++c) {
+        const QVariant value = record->Fields(columns_[c].field);
+        list_->Model()->setKeyCell(key, c, ShowValue(value, columns_[c].show, format),
+                                   SortValue(value, columns_[c].show));
     }
     // The typing stays; only what it is checked against moves on.
     shown_ = std::move(record);

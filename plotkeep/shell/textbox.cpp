@@ -1,5 +1,7 @@
 #include "shell/textbox.h"
 
+#include "shell/numbers.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QValidator>
@@ -22,6 +24,29 @@ class LimitValidator : public QValidator {
     QLineEdit* box_;
     int limit_;
 };
+
+// The texts between the sections of a date format: the first after the first section.
+QStringList SeparatorsOf(const QString& format) {
+    QStringList separators;
+    QString between;
+    bool inSection = false;
+    bool seen = false;
+    for (const QChar c : format) {
+        const bool letter = QStringLiteral("dMy").contains(c);
+        if (letter && !inSection) {
+            if (seen) {
+                separators << between;
+            }
+            between.clear();
+            seen = true;
+        }
+        if (!letter) {
+            between += c;
+        }
+        inSection = letter;
+    }
+    return separators;
+}
 
 } // namespace
 
@@ -61,4 +86,54 @@ void NotesBox::insertFromMimeData(const QMimeData* source) {
     if (space > 0) {
         insertPlainText(source->text().left(space));
     }
+}
+
+DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {
+    setDisplayFormat(DateEntryFormat());
+}
+
+void DateBox::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!plain || text.size() != 1) {
+        movedOn_ = false;
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    const QChar c = text.at(0);
+    if (c.isDigit()) {
+        const int section = currentSectionIndex();
+        QDateEdit::keyPressEvent(event);
+        movedOn_ = currentSectionIndex() != section;
+        return;
+    }
+    if (c.isPunct() || c.isSpace()) {
+        event->accept();
+        const int next = currentSectionIndex() + 1;
+        if (!movedOn_ && next < sectionCount()) {
+            // As the regional separator would: the section typed so far stands, and the
+            // next one is selected for typing.
+            const QString separator = SeparatorsOf(displayFormat()).value(next - 1);
+            if (!separator.isEmpty()) {
+                QKeyEvent regional(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                   separator.left(1));
+                QDateEdit::keyPressEvent(&regional);
+            }
+        }
+        movedOn_ = false;
+        return;
+    }
+    movedOn_ = false;
+    QDateEdit::keyPressEvent(event);
+}
+
+void DateBox::focusInEvent(QFocusEvent* event) {
+    movedOn_ = false;
+    QDateEdit::focusInEvent(event);
+}
+
+void DateBox::mousePressEvent(QMouseEvent* event) {
+    movedOn_ = false;
+    QDateEdit::mousePressEvent(event);
 }

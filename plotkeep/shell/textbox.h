@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -31,4 +32,22 @@ class NotesBox : public QPlainTextEdit {
   private:
     int room() const;
     int limit_ = 32767;
+};
+
+// A date field in the regional short form. A date typed with its separators gives that
+// date: when a digit fills its section the field moves on by itself, and the separator
+// typed next is then taken as already passed instead of skipping the section after it.
+// Any separator character moves on, whatever the regional one is.
+class DateBox : public QDateEdit {
+    Q_OBJECT
+  public:
+    explicit DateBox(QWidget* parent = nullptr);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    bool movedOn_ = false; // the last digit filled its section and moved to the next
 };

@@ -535,7 +535,8 @@ void TestCrops::updateYieldCheckAndYesRefills() {
     f.addCrop("C-10", {"Corn"});
     frmUpdateCrop* w = f.openUpdate();
     emit w->lvCrop()->ColumnClick(1);
-    QCOMPARE(w->lvCrop()->Key(0), QStringLiteral("C-10")); // sorted by text: C-10 before C-2
+    emit w->lvCrop()->ColumnClick(1);
+    QCOMPARE(w->lvCrop()->Key(0), QStringLiteral("C-10")); // keys descending: C-10 before C-2
     w->lvCrop()->setCurrentIndex(w->lvCrop()->Model()->index(1, 0));
     w->lvCrop()->setFocus();
     QTest::keyClick(w->lvCrop(), Qt::Key_Return);
@@ -1010,7 +1011,7 @@ void TestCrops::listColumns() {
 }
 
 // Clicks on the real header: each click reverses the one direction, then sorts by the
-// clicked column's shown text.
+// clicked column's values.
 void TestCrops::headerClicksSort() {
     CropFixture f;
     f.addCrop("C-1", {"Beans", QVariant(), QVariant(), QVariant(), 20.0});
@@ -1036,10 +1037,10 @@ void TestCrops::headerClicksSort() {
     QCOMPARE(keys(), QStringLiteral("C-2,C-1,C-3"));
     click(1);
     QCOMPARE(keys(), QStringLiteral("C-3,C-1,C-2"));
-    click(5); // Seed Cost, by its text: "$100.00" < "$20.00" < "$3.00"
-    QCOMPARE(keys(), QStringLiteral("C-3,C-1,C-2"));
-    click(5);
+    click(5); // Seed Cost by amount, not by its text: $3.00 < $20.00 < $100.00
     QCOMPARE(keys(), QStringLiteral("C-2,C-1,C-3"));
+    click(5);
+    QCOMPARE(keys(), QStringLiteral("C-3,C-1,C-2"));
 }
 
 int main(int argc, char** argv) {

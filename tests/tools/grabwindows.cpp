@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProgressBar>
@@ -135,6 +136,14 @@ int main(int argc, char** argv) {
     upd->lvCrop()->setCurrentIndex(upd->lvCrop()->Model()->index(1, 0));
     emit upd->lvCrop()->ItemTaken();
     save(upd->parentWidget(), "updatecrop");
+    // Sorted by Seed Cost and narrowed by typing in the list.
+    emit upd->lvCrop()->ColumnClick(6);
+    for (const QChar c : QStringLiteral("sweet")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(upd->lvCrop(), &key);
+    }
+    save(upd->parentWidget(), "updatecrop-find");
+    upd->lvCrop()->EndFind();
     auto* addEquip = qobject_cast<frmAddEquip*>(OpenAddEquip(&main));
     addEquip->cboBox(0)->setEditText("Power Tool");
     addEquip->txtBox(0)->setText("Cordless drill");
@@ -176,6 +185,12 @@ int main(int argc, char** argv) {
         emit removal->List(p)->ItemTaken();
     }
     save(removal->parentWidget(), "removal");
+    for (const QChar c : QStringLiteral("c-1")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(removal->List(0), &key);
+    }
+    save(removal->parentWidget(), "removal-find");
+    removal->List(0)->EndFind();
     auto* prof = OpenUpdateConfig(&main);
     save(prof->parentWidget(), "updateconfig");
     save(&main, "main-children");
