@@ -466,21 +466,24 @@ QVector<Set> cropColumns(std::initializer_list<const char*> names, const QString
                          const QVector<double>& sngValues, const QDateTime& datDate) {
     using T = CropText;
     using N = CropNumber;
-    static const QHash<QString, T> texts{{"CropName", T::Name},   {"SeedNumber", T::SeedNumber},
-                                         {"Units", T::Units},     {"Supplier", T::Supplier},
-                                         {"Weather", T::Weather}, {"TempType", T::TempType},
-                                         {"Notes", T::Notes},     {"YieldUnit", T::YieldUnit}};
-    static const QHash<QString, N> numbers{{"Qty", N::Qty},           {"SeedCost", N::SeedCost},
-                                           {"FertCost", N::FertCost}, {"ChemCost", N::ChemCost},
-                                           {"Labor", N::Labor},       {"Misc", N::Misc},
-                                           {"Temp", N::Temp},         {"Yield", N::Yield}};
+    // Looked up by the name's own bytes: an import makes these columns for every row.
+    using L = QLatin1String;
+    static const QHash<L, T> texts{{L("CropName"), T::Name},   {L("SeedNumber"), T::SeedNumber},
+                                   {L("Units"), T::Units},     {L("Supplier"), T::Supplier},
+                                   {L("Weather"), T::Weather}, {L("TempType"), T::TempType},
+                                   {L("Notes"), T::Notes},     {L("YieldUnit"), T::YieldUnit}};
+    static const QHash<L, N> numbers{{L("Qty"), N::Qty},           {L("SeedCost"), N::SeedCost},
+                                     {L("FertCost"), N::FertCost}, {L("ChemCost"), N::ChemCost},
+                                     {L("Labor"), N::Labor},       {L("Misc"), N::Misc},
+                                     {L("Temp"), N::Temp},         {L("Yield"), N::Yield}};
     QVector<Set> columns;
+    columns.reserve(static_cast<qsizetype>(names.size()) + 3);
     for (const char* name : names) {
-        const QString column = QLatin1String(name);
-        if (texts.contains(column)) {
-            columns.append({name, stored(strText, texts.value(column))});
-        } else if (numbers.contains(column)) {
-            columns.append({name, number(sngValues, numbers.value(column))});
+        const L column(name);
+        if (const auto t = texts.constFind(column); t != texts.cend()) {
+            columns.append({name, stored(strText, *t)});
+        } else if (const auto n = numbers.constFind(column); n != numbers.cend()) {
+            columns.append({name, number(sngValues, *n)});
         } else {
             columns.append({name, Plow::StoredDate(datDate)}); // PlantDate
         }

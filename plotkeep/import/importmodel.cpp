@@ -250,13 +250,42 @@ bool plainNumber(const QString& text, double* value) {
     return ok;
 }
 
+// Digits, perhaps after a minus, perhaps with one decimal point: the form most files hold.
+// The regional number test reads it as the plain form does unless the region groups
+// thousands with a point ("1.500"), so that is left to the test.
+bool simpleNumber(const QString& text, bool groupIsPoint, double* value) {
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digitsFrom = i;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && !point && !groupIsPoint && i > digitsFrom && i + 1 < text.size()) {
+            point = true;
+        } else if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    if (i == digitsFrom || text.size() - digitsFrom > 15) {
+        return false;
+    }
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok;
+}
+
+// A day at midnight. Kept in UTC: only its day is stored, and a local time would look up
+// the time zone (a file read) for each of a hundred thousand rows.
+QDateTime dayOnly(QDate day) {
+    return QDateTime(day, QTime(0, 0), Qt::UTC);
+}
+
 // The regional short date (four-digit year), its two-digit form, or ISO 8601 with or
 // without a time.
 QDateTime readDate(const QString& text) {
     QDate day = QDate::fromString(text.left(10), Qt::ISODate);
     if (day.isValid()) {
         if (text.size() == 10) {
-            return QDateTime(day, QTime(0, 0));
+            return dayOnly(day);
         }
         QDateTime stamp = QDateTime::fromString(text, Qt::ISODate);
         if (!stamp.isValid()) {
@@ -268,7 +297,7 @@ QDateTime readDate(const QString& text) {
     if (!day.isValid()) {
         day = QLocale().toDate(text, QLocale::ShortFormat);
     }
-    return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+    return day.isValid() ? dayOnly(day) : QDateTime();
 }
 
 } // namespace
@@ -416,7 +445,7 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
     const qsizetype row = first_ + i;
     record.strText = QStringList(type_.texts);
     record.sngValues = QVector<double>(type_.numbers, 0.0);
-    record.datDate = QDateTime(today_, QTime(0, 0));
+    record.datDate = dayOnly(today_);
     bool ok = true;
     const auto fail = [&](const Field& field, const QString& reason) {
         ok = false;
@@ -466,6 +495,8 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
             double number = 0.0;
             if (value.isEmpty()) {
                 number = 0.0;
+            } else if (simpleNumber(value, groupIsPoint_, &number)) {
+                // The number test would give the same value; it costs a hundred times more.
             } else if (IsNumberText(value)) {
                 number = NumberValue(value);
             } else if (!plainNumber(value, &number)) {

@@ -129,6 +129,7 @@ class Checker {
     qsizetype first_;       // the first data row of the table
     QDate today_;
     int keySlot_;
+    bool groupIsPoint_; // the region writes 1.500 for fifteen hundred
 };
 
 // The keys stored now, read for the check (the insert reads them again in its own
