@@ -581,6 +581,8 @@ void frmImport::RunImport() {
     busy_ = false;
     done_ = true;
     lblResult->setText(summary);
+    // Laid out at once, so that the whole text shows even before the next event turn.
+    pages_->currentWidget()->layout()->activate();
     cmdCancel->setText(QStringLiteral("&Close"));
     cmdCancel->setAccessibleName(QStringLiteral("Close"));
     cmdCancel->setDefault(true);
