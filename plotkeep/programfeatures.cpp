@@ -2,5 +2,5 @@
 
 QVector<Feature> ProgramFeatures() {
     return {CropsFeature(),   EquipmentFeature(), SuppliersFeature(), RemovalFeature(),
-            ReportsFeature(), ProfileFeature(),   BackupFeature()};
+            ReportsFeature(), ProfileFeature(),   BackupFeature(),    ImportFeature()};
 }

@@ -3,6 +3,7 @@
 #include "backup/feature.h"
 #include "crops/feature.h"
 #include "equipment/feature.h"
+#include "import/feature.h"
 #include "profile/feature.h"
 #include "removal/feature.h"
 #include "reports/feature.h"

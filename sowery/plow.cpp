@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -465,21 +466,24 @@ QVector<Set> cropColumns(std::initializer_list<const char*> names, const QString
                          const QVector<double>& sngValues, const QDateTime& datDate) {
     using T = CropText;
     using N = CropNumber;
-    static const QHash<QString, T> texts{{"CropName", T::Name},   {"SeedNumber", T::SeedNumber},
-                                         {"Units", T::Units},     {"Supplier", T::Supplier},
-                                         {"Weather", T::Weather}, {"TempType", T::TempType},
-                                         {"Notes", T::Notes},     {"YieldUnit", T::YieldUnit}};
-    static const QHash<QString, N> numbers{{"Qty", N::Qty},           {"SeedCost", N::SeedCost},
-                                           {"FertCost", N::FertCost}, {"ChemCost", N::ChemCost},
-                                           {"Labor", N::Labor},       {"Misc", N::Misc},
-                                           {"Temp", N::Temp},         {"Yield", N::Yield}};
+    // Looked up by the name's own bytes: an import makes these columns for every row.
+    using L = QLatin1String;
+    static const QHash<L, T> texts{{L("CropName"), T::Name},   {L("SeedNumber"), T::SeedNumber},
+                                   {L("Units"), T::Units},     {L("Supplier"), T::Supplier},
+                                   {L("Weather"), T::Weather}, {L("TempType"), T::TempType},
+                                   {L("Notes"), T::Notes},     {L("YieldUnit"), T::YieldUnit}};
+    static const QHash<L, N> numbers{{L("Qty"), N::Qty},           {L("SeedCost"), N::SeedCost},
+                                     {L("FertCost"), N::FertCost}, {L("ChemCost"), N::ChemCost},
+                                     {L("Labor"), N::Labor},       {L("Misc"), N::Misc},
+                                     {L("Temp"), N::Temp},         {L("Yield"), N::Yield}};
     QVector<Set> columns;
+    columns.reserve(static_cast<qsizetype>(names.size()) + 3);
     for (const char* name : names) {
-        const QString column = QLatin1String(name);
-        if (texts.contains(column)) {
-            columns.append({name, stored(strText, texts.value(column))});
-        } else if (numbers.contains(column)) {
-            columns.append({name, number(sngValues, numbers.value(column))});
+        const L column(name);
+        if (const auto t = texts.constFind(column); t != texts.cend()) {
+            columns.append({name, stored(strText, *t)});
+        } else if (const auto n = numbers.constFind(column); n != numbers.cend()) {
+            columns.append({name, number(sngValues, *n)});
         } else {
             columns.append({name, Plow::StoredDate(datDate)}); // PlantDate
         }
@@ -497,14 +501,22 @@ QStringList columnNames(const QVector<Set>& columns) {
 
 } // namespace
 
+namespace {
+// The columns AddCrop writes, the key first.
+QVector<Set> addCropColumns(const QString& key, const QStringList& strText,
+                            const QVector<double>& sngValues, const QDateTime& datDate) {
+    return QVector<Set>{{"CropID", key}} +
+           cropColumns({"CropName", "SeedNumber", "Units", "Supplier", "Weather", "TempType",
+                        "Notes", "Qty", "SeedCost", "FertCost", "Labor", "Misc", "ChemCost", "Temp",
+                        "PlantDate"},
+                       strText, sngValues, datDate);
+}
+} // namespace
+
 bool Plow::AddCrop(const QStringList& strText, const QVector<double>& sngValues,
                    const QDateTime& datDate, const QString& keyPrefix) {
     const QVector<Set> columns =
-        QVector<Set>{{"CropID", text(strText, CropText::NewKey)}} +
-        cropColumns({"CropName", "SeedNumber", "Units", "Supplier", "Weather", "TempType", "Notes",
-                     "Qty", "SeedCost", "FertCost", "Labor", "Misc", "ChemCost", "Temp",
-                     "PlantDate"},
-                    strText, sngValues, datDate);
+        addCropColumns(text(strText, CropText::NewKey), strText, sngValues, datDate);
     return write(insertStatement("tblCrops", columns), valuesOf(columns), QStringLiteral("AddCrop"),
                  Report::Standard, QStringLiteral("tblCrops.CropID"), nullptr, keyPrefix);
 }
@@ -528,12 +540,14 @@ bool Plow::DeleteCrop(const QString& strID) {
                   QStringLiteral("Delete this Crop Record?"), QStringLiteral("DeleteCrop"));
 }
 
-bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
-                        const QDateTime& datDate, const QString& keyPrefix) {
+namespace {
+// The columns AddEquipment writes, the key first.
+QVector<Set> addEquipColumns(const QString& key, const QStringList& strText,
+                             const QVector<double>& sngValues, const QDateTime& datDate) {
     using T = EquipText;
     using N = EquipNumber;
-    const QVector<Set> columns{
-        {"EquipID", text(strText, T::Key)},
+    return {
+        {"EquipID", key},
         {"EquipType", stored(strText, T::Type)},
         {"EquipName", stored(strText, T::Name)},
         {"Supplier", stored(strText, T::Supplier)},
@@ -543,8 +557,15 @@ bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngVa
         {"Location", stored(strText, T::Location)},
         {"Cost", number(sngValues, N::Cost)},
         {"CurrentValue", number(sngValues, N::CurrentValue)},
-        {"BuyDate", StoredDate(datDate)},
+        {"BuyDate", Plow::StoredDate(datDate)},
     };
+}
+} // namespace
+
+bool Plow::AddEquipment(const QStringList& strText, const QVector<double>& sngValues,
+                        const QDateTime& datDate, const QString& keyPrefix) {
+    const QVector<Set> columns =
+        addEquipColumns(text(strText, EquipText::Key), strText, sngValues, datDate);
     return write(insertStatement("tblEquip", columns), valuesOf(columns),
                  QStringLiteral("AddEquipment"), Report::Standard,
                  QStringLiteral("tblEquip.EquipID"), nullptr, keyPrefix);
@@ -643,6 +664,164 @@ bool Plow::UpdateConfig(const QStringList& strText) {
     // The one profile row: no key.
     return write(updateStatement("tblConfig", columns, nullptr), valuesOf(columns), QString(),
                  Report::Profile);
+}
+
+// ---------------------------------------------------------------- many records at once
+
+AddManyResult Plow::AddMany(RecordKind kind, const std::function<bool(NewRecord&)>& next,
+                            const std::function<bool(qint64)>& progress, bool skipTaken) {
+    keyTaken_ = false;
+    changed_ = 0;
+    changedMeanwhile_ = false;
+    AddManyResult result;
+    const char* table = nullptr;
+    QString keyColumn;
+    QString prefix;
+    int keySlot = 0;
+    switch (kind) {
+    case RecordKind::Crops:
+        table = "tblCrops";
+        keyColumn = QStringLiteral("CropID");
+        prefix = QStringLiteral("C-");
+        keySlot = SlotOf(CropText::Key);
+        break;
+    case RecordKind::Equipment:
+        table = "tblEquip";
+        keyColumn = QStringLiteral("EquipID");
+        prefix = QStringLiteral("E-");
+        keySlot = SlotOf(EquipText::Key);
+        break;
+    case RecordKind::Suppliers:
+        table = "tblVendors";
+        keyColumn = QStringLiteral("VendorID");
+        prefix = QStringLiteral("S-");
+        keySlot = SlotOf(VendorText::Key);
+        break;
+    case RecordKind::HarvestedCrops:
+        result.error = {ErrorNumber::Internal, QStringLiteral("Not a kind of record to add.")};
+        return result;
+    }
+    // The same columns and values as the one-record Add operations; crops bring their
+    // yield along, which AddCrop leaves to UpdateCrop.
+    const auto columnsOf = [kind](const QString& key, const NewRecord& r) {
+        switch (kind) {
+        case RecordKind::Crops:
+            return addCropColumns(key, r.strText, r.sngValues, r.datDate) +
+                   QVector<Set>{{"YieldUnit", stored(r.strText, CropText::YieldUnit)},
+                                {"Yield", number(r.sngValues, CropNumber::Yield)}};
+        case RecordKind::Equipment:
+            return addEquipColumns(key, r.strText, r.sngValues, r.datDate);
+        default:
+            return QVector<Set>{{"VendorID", key}} + vendorColumns(r.strText);
+        }
+    };
+
+    if (!conDataBase) {
+        throw ConnectionError(
+            {ErrorNumber::ConnectionUnusable, QStringLiteral("The connection cannot be used.")});
+    }
+    // One write transaction, taken as every write takes it: on the server the program's
+    // writers' turn, on the file its write lock. Readers go on reading meanwhile.
+    conDataBase->OpenAndBegin(true);
+    try {
+        // The keys stored now, read inside the transaction: nobody adds one until it ends.
+        QSet<QString> keys;
+        conDataBase->Each(
+            QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" FROM ") + QLatin1String(table),
+            {},
+            {{}, [&keys](const QVector<QVariant>& cells) { keys.insert(cells[0].toString()); }});
+        qint64 highest = 0;
+        const RecordsetPtr top = conDataBase->Execute(
+            QStringLiteral("SELECT MAX(ID) AS Highest FROM ") + QLatin1String(table), {});
+        if (top && !top->IsEOF() && !top->Fields(QStringLiteral("Highest")).isNull()) {
+            highest = top->Fields(QStringLiteral("Highest")).toLongLong();
+        }
+        qint64 number = highest + 1;
+
+        QString statement;
+        QString rowMarks;
+        QVariantList pending;
+        int pendingRows = 0;
+        const auto flush = [&] {
+            if (pendingRows == 0) {
+                return;
+            }
+            QString sql = statement;
+            sql.reserve(statement.size() + pendingRows * (rowMarks.size() + 1));
+            for (int r = 0; r < pendingRows; ++r) {
+                sql += (r ? QStringLiteral(",") : QString()) + rowMarks;
+            }
+            conDataBase->Execute(sql, pending);
+            result.stored += pendingRows;
+            pending.clear();
+            pendingRows = 0;
+        };
+
+        NewRecord record;
+        for (qint64 index = 0; next(record); ++index) {
+            QString key =
+                TrimBlanks(keySlot < record.strText.size() ? record.strText[keySlot] : QString());
+            if (!key.isEmpty()) {
+                if (keys.contains(key)) {
+                    result.taken.append({index, key});
+                    continue;
+                }
+            } else {
+                // The new-key rule: at least the highest ID plus one, past every key taken.
+                number = std::max(number, highest + result.stored + pendingRows + 1);
+                while (keys.contains(prefix + QString::number(number))) {
+                    ++number;
+                }
+                key = prefix + QString::number(number++);
+            }
+            keys.insert(key);
+            const QVector<Set> columns = columnsOf(key, record);
+            if (statement.isEmpty()) {
+                QStringList names;
+                for (const Set& c : columns) {
+                    names << QLatin1String(c.column);
+                }
+                statement = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                                .arg(QLatin1String(table), names.join(QLatin1Char(',')));
+                rowMarks = QLatin1Char('(') +
+                           QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                           QLatin1Char(')');
+                pending.reserve(columns.size() * RowsPerStatement);
+            }
+            for (const Set& c : columns) {
+                pending << c.value;
+            }
+            if (++pendingRows == RowsPerStatement) {
+                flush();
+                if (progress && result.stored % (RowsPerStatement * 5) == 0 &&
+                    !progress(result.stored)) {
+                    result.status = AddManyResult::Status::Cancelled;
+                    break;
+                }
+            }
+        }
+        if (result.status != AddManyResult::Status::Cancelled) {
+            flush();
+            if (!result.taken.isEmpty() && !skipTaken) {
+                result.status = AddManyResult::Status::KeysTaken;
+            } else if (progress && !progress(result.stored)) {
+                result.status = AddManyResult::Status::Cancelled;
+            } else {
+                conDataBase->CommitTrans();
+                result.status = AddManyResult::Status::Stored;
+                changed_ = result.stored;
+            }
+        }
+    } catch (const StatementError& e) {
+        result.status = AddManyResult::Status::Failed;
+        result.error = e.error();
+    }
+    if (result.status != AddManyResult::Status::Stored) {
+        result.stored = 0;
+        conDataBase->RollbackTrans();
+    }
+    conDataBase->Close();
+    return result;
 }
 
 // ---------------------------------------------------------------- error reports

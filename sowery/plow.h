@@ -7,9 +7,11 @@
 #include "sowery_export.h"
 
 #include <QDateTime>
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace sowery {
@@ -38,6 +40,31 @@ SOWERY_EXPORT QString DatabaseUrl();
 //  - an Add whose record key is already stored (another copy of the program took it
 //    meanwhile) shows nothing, returns false and sets KeyTaken(), so that the caller can
 //    retry with a fresh key.
+// One record of an import, in the arrays of the Add operations. The record key goes in the
+// table's Key slot (CropText::Key, EquipText::Key, VendorText::Key); an empty key is given a
+// new one. Crops also carry Yield and YieldUnit, which AddCrop leaves out.
+struct NewRecord {
+    QStringList strText;
+    QVector<double> sngValues;
+    QDateTime datDate;
+};
+
+// How an AddMany ended. Nothing is stored unless the status is Stored.
+struct AddManyResult {
+    enum class Status {
+        Stored,
+        Cancelled, // the progress callback said stop
+        KeysTaken, // records came with keys already stored (and were not to be skipped)
+        Failed,    // the engine refused a statement; `error` says why
+    };
+    Status status = Status::Failed;
+    qint64 stored = 0;
+    // Records whose key was already stored: their place in the order given, and the key.
+    // Skipped when asked to, else the cause of KeysTaken.
+    QVector<QPair<qint64, QString>> taken;
+    EngineError error;
+};
+
 class SOWERY_EXPORT Plow {
   public:
     Plow();
@@ -99,6 +126,19 @@ class SOWERY_EXPORT Plow {
                       const QDateTime& datDate, const QString& keyPrefix = QString());
     bool UpdateEquipment(const QStringList& strText, const QVector<double>& sngValues,
                          const QDateTime& datDate, const Recordset* shown = nullptr);
+    // Stores many new records of one kind (Crops, Equipment or Suppliers) in one write
+    // transaction, with the columns and values of AddCrop (and the yield), AddEquipment and
+    // AddVendor. `next` fills the next record and returns false after the last. New keys
+    // follow the Add operations' rule inside this transaction: prefix + n, n at least the
+    // table's highest ID plus one, passing over keys taken. A given key that is stored
+    // already is skipped when `skipTaken`, else nothing is stored. `progress` is told how
+    // many records have gone in, every few hundred; returning false stops and stores nothing.
+    // Shows nothing; throws ConnectionError as the other writes do.
+    AddManyResult AddMany(RecordKind kind, const std::function<bool(NewRecord&)>& next,
+                          const std::function<bool(qint64)>& progress = {}, bool skipTaken = false);
+    // Records are sent to the engine this many at a time, in one statement.
+    static constexpr int RowsPerStatement = 100;
+
     RecordsetPtr FetchEquipID();
     RecordsetPtr FetchCropID();
     RecordsetPtr FetchVendorID();

@@ -48,8 +48,6 @@ int bind(sqlite3_stmt* st, int index, const QVariant& value) {
     }
 }
 
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
 } // namespace
 
 SqliteEngine::SqliteEngine(int busyTimeoutMs, Mode mode)
@@ -207,6 +205,9 @@ void SqliteEngine::Close() {
         return;
     }
     Rollback();
+    sqlite3_finalize(kept_);
+    kept_ = nullptr;
+    keptSql_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -216,18 +217,30 @@ void SqliteEngine::Close() {
 // a table, and that layer costs about half again as much per cell). Returns false for a
 // statement that is blanks or a comment only.
 namespace {
+// `kept` and `keptSql` hold the last statement prepared; one run again is only reset.
 bool run(::sqlite3* db, const QString& statement, const QVariantList& values, const RowSink& sink,
-         const std::function<EngineError()>& lastError) {
+         const std::function<EngineError()>& lastError, sqlite3_stmt*& kept, QByteArray& keptSql) {
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        throw StatementError(lastError());
+    if (kept && sql == keptSql) {
+        raw = kept;
+    } else {
+        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) !=
+            SQLITE_OK) {
+            throw StatementError(lastError());
+        }
+        if (!raw) {
+            return false;
+        }
+        sqlite3_finalize(kept);
+        kept = raw;
+        keptSql = sql;
     }
-    const Statement st(raw, sqlite3_finalize);
-    if (!raw) {
-        return false;
-    }
+    // Reset however the run ends, so the kept statement holds no lock and no values.
+    const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> st(raw, [](sqlite3_stmt* s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    });
     if (sqlite3_bind_parameter_count(raw) != values.size()) {
         throw StatementError({SQLITE_RANGE, QStringLiteral("The statement takes %1 values, not %2.")
                                                 .arg(sqlite3_bind_parameter_count(raw))
@@ -289,7 +302,8 @@ RecordsetPtr SqliteEngine::Execute(const QString& statement, const QVariantList&
     QVector<QVector<QVariant>> rows;
     const RowSink sink{[&](const QStringList& n) { names = n; },
                        [&](const QVector<QVariant>& cells) { rows.append(cells); }};
-    if (!run(db_, statement, values, sink, [this] { return lastError(); })) {
+    if (!run(
+            db_, statement, values, sink, [this] { return lastError(); }, kept_, keptSql_)) {
         return nullptr;
     }
     return std::make_shared<Recordset>(std::move(names), std::move(rows));
@@ -299,7 +313,8 @@ void SqliteEngine::Each(const QString& statement, const QVariantList& values, co
     if (!db_) {
         throw StatementError(NotOpen);
     }
-    run(db_, statement, values, sink, [this] { return lastError(); });
+    run(
+        db_, statement, values, sink, [this] { return lastError(); }, kept_, keptSql_);
 }
 
 } // namespace sowery

@@ -5,6 +5,7 @@
 #include "engine.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sowery {
 
@@ -57,6 +58,10 @@ class SqliteEngine final : public Engine {
     EngineError lastError() const;
 
     ::sqlite3* db_ = nullptr;
+    // The last statement run, kept prepared while the connection is open: an import runs
+    // the same INSERT a thousand times, and preparing it cost as much as running it.
+    ::sqlite3_stmt* kept_ = nullptr;
+    QByteArray keptSql_;
     int busyTimeoutMs_;
     int waitMs_;          // the busy wait of the open file
     bool noWait_ = false; // give up at once instead of waiting for a lock

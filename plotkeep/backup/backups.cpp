@@ -1,6 +1,7 @@
 #include "backup/backups.h"
 
 #include "connection.h"
+#include "shell/databasefiles.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/modmain.h"
@@ -28,8 +29,8 @@ namespace backup {
 
 namespace {
 
-const QString DatabaseTail = QStringLiteral("/toolshed/harvo.mgr");
-const QString BackupsTail = QStringLiteral("/toolshed/backups");
+const QString DatabaseTail = QLatin1String(app::DatabaseTail);
+const QString BackupsTail = QLatin1String(app::BackupsTail);
 
 // The copy yields the processor and the disk to everything else, so start-up and the
 // windows do not wait behind it. (Linux's idle classes; failures leave normal priority.)
@@ -157,11 +158,11 @@ Worker& theWorker() {
 } // namespace
 
 QString BackupsFolder() {
-    return app::AppPath(BackupsTail);
+    return app::BackupsFolder();
 }
 
 QString DatabasePath() {
-    return app::AppPath(DatabaseTail);
+    return app::DatabasePath();
 }
 
 QString DailyName(const QDate& day) {
@@ -178,11 +179,7 @@ QString BeforeRestoreName(const QDateTime& when) {
 }
 
 bool IsServerDatabase() {
-    const QString provider =
-        sowery::Connection::Value(SharedPlow().GetstrConnect(), QStringLiteral("Provider"));
-    return !provider.isEmpty() &&
-           provider.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) != 0 &&
-           provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) != 0;
+    return app::IsServerDatabase();
 }
 
 QList<Copy> ListCopies(const QString& folder) {
