@@ -145,8 +145,7 @@ class SilentNetwork {
                  "stop"});
         }
         if (!ns_.isEmpty()) {
-            run({"ip", "netns", "del", ns_});                    // takes the pair with it
-            QProcess::execute("ip", {"link", "del", ns_ + "a"}); // normally gone already
+            run({"ip", "netns", "del", ns_}); // takes the pair with it
         }
     }
 
