@@ -9,6 +9,8 @@ packages=(
   libgl-dev libsqlite3-dev fonts-liberation clang-format
   # the PostgreSQL engine (libpq) and the throwaway server its tests run against
   libpq-dev postgresql
+  # the test that cuts the network to a server: namespaces and veth pairs (ip)
+  iproute2
   # the end-to-end keyboard tests: an X server, a window manager, keys, screen grabs
   xvfb openbox xdotool x11-utils imagemagick
   # the crop cost per yield unit chart (Qt Charts' CMake files need the OpenGL ones,

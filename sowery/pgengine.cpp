@@ -244,8 +244,8 @@ Columns columnsOf(const PGresult* result, const QStringList& statementWords) {
 }
 
 // The cells come as text: numbers as the server writes them, which is exact for a double
-// (its shortest form that reads back the same).
-QVariant cell(const PGresult* result, int row, int column, Kind kind) {
+// (its shortest form that reads back the same); texts and dates as the file's are read.
+QVariant cell(const PGresult* result, int row, int column, Kind kind, values::TextCells& texts) {
     if (PQgetisnull(result, row, column)) {
         return {};
     }
@@ -268,23 +268,23 @@ QVariant cell(const PGresult* result, int row, int column, Kind kind) {
         return QVariant(static_cast<qlonglong>(text[0] == 't' ? 1 : 0));
     case Kind::Date:
     case Kind::Stamp:
-    case Kind::DateText:
         return dateValue(QVariant(QString::fromUtf8(text, size)));
+    case Kind::DateText:
     case Kind::Text:
         break;
     }
-    return QVariant(QString::fromUtf8(text, size));
+    return texts.cell(column, text, size);
 }
 
-void readRows(const PGresult* result, const Columns& columns, const RowSink& sink,
-              QVector<QVariant>& row) {
+void readRows(const PGresult* result, const Columns& columns, values::TextCells& texts,
+              const RowSink& sink, QVector<QVariant>& row) {
     const int rows = PQntuples(result);
     const int n = static_cast<int>(columns.kinds.size());
     for (int r = 0; r < rows; ++r) {
         // A fresh row each time, as a record set keeps it (see the file engine).
         row = QVector<QVariant>(n);
         for (int c = 0; c < n; ++c) {
-            row[c] = cell(result, r, c, columns.kinds[c]);
+            row[c] = cell(result, r, c, columns.kinds[c], texts);
         }
         sink.row(row);
     }
@@ -563,18 +563,20 @@ void PgEngine::run(const QString& statement, const QVariantList& values, const R
     const int count = static_cast<int>(b.pointers.size());
     const QStringList statementWords = words(statement);
     QVector<QVariant> row;
-    bool announced = false;
-    const auto announce = [&](const PGresult* result) -> Columns {
-        Columns columns = columnsOf(result, statementWords);
-        if (!announced) {
-            announced = true;
-            row.resize(columns.names.size());
-            if (sink.columns) {
-                sink.columns(columns.names);
-            }
+    Columns columns;
+    std::optional<values::TextCells> texts;
+    const auto announce = [&](const PGresult* result) {
+        if (texts) {
+            return;
         }
-        return columns;
+        columns = columnsOf(result, statementWords);
+        texts.emplace(columns.names);
+        row.resize(columns.names.size());
+        if (sink.columns) {
+            sink.columns(columns.names);
+        }
     };
+    changes_ = 0;
 
     if (!streamed) {
         const Result result(PQexecParams(conn_, sql.constData(), count, nullptr, b.pointers.data(),
@@ -583,38 +585,38 @@ void PgEngine::run(const QString& statement, const QVariantList& values, const R
         const ExecStatusType status = PQresultStatus(result.get());
         changes_ = QByteArray(PQcmdTuples(result.get())).toLongLong();
         if (status == PGRES_TUPLES_OK) {
-            readRows(result.get(), announce(result.get()), sink, row);
+            announce(result.get());
+            readRows(result.get(), columns, *texts, sink, row);
         } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
             throw StatementError(resultError(conn_, result.get(), statement));
         }
         return;
     }
 
-    // Row by row: the server sends the rows as they come and libpq keeps only one.
+    // Row by row: the server sends the rows as they come and libpq keeps only one, so
+    // that the rows are read here while the server is still writing the next ones.
     if (!PQsendQueryParams(conn_, sql.constData(), count, nullptr, b.pointers.data(), nullptr,
                            nullptr, 0)) {
         throw StatementError(connectionLost(conn_));
     }
     PQsetSingleRowMode(conn_);
     std::optional<EngineError> failure;
-    Columns columns;
     while (PGresult* raw = PQgetResult(conn_)) {
         const Result result(raw, PQclear);
         switch (PQresultStatus(raw)) {
         case PGRES_SINGLE_TUPLE:
-            if (!announced) {
-                columns = announce(raw);
-            }
+            announce(raw);
             if (!failure) {
-                readRows(raw, columns, sink, row);
+                readRows(raw, columns, *texts, sink, row);
             }
             break;
         case PGRES_TUPLES_OK: // the end of the rows, or a query without any
-            if (!announced) {
-                columns = announce(raw);
-            }
+            announce(raw);
+            changes_ = QByteArray(PQcmdTuples(raw)).toLongLong();
             break;
         case PGRES_COMMAND_OK:
+            changes_ = QByteArray(PQcmdTuples(raw)).toLongLong();
+            break;
         case PGRES_EMPTY_QUERY:
             break;
         default:
@@ -625,9 +627,34 @@ void PgEngine::run(const QString& statement, const QVariantList& values, const R
         }
     }
     if (failure) {
+        changes_ = 0;
         throw StatementError(*failure);
     }
 }
+
+namespace {
+// A query, whose rows can be read as they come: writes, and whatever else, take the
+// result whole, as they always have.
+bool isQuery(const QString& statement) {
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    while (i < n) {
+        if (statement[i].isSpace() || statement[i] == QLatin1Char('(')) {
+            ++i;
+        } else if (statement.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = statement.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end + 1;
+        } else if (statement.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = statement.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    return statement.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 &&
+           (i + 6 >= n || !isWordChar(statement[i + 6]));
+}
+} // namespace
 
 RecordsetPtr PgEngine::Execute(const QString& statement, const QVariantList& values) {
     QStringList names;
@@ -638,7 +665,7 @@ RecordsetPtr PgEngine::Execute(const QString& statement, const QVariantList& val
                            hasColumns = true;
                        },
                        [&](const QVector<QVariant>& cells) { rows.append(cells); }};
-    run(statement, values, sink, false);
+    run(statement, values, sink, isQuery(statement));
     if (!hasColumns) {
         return nullptr;
     }

@@ -23,8 +23,6 @@ namespace {
 const EngineError NotOpen{ErrorNumber::ConnectionNotOpen,
                           QStringLiteral("The connection is not open.")};
 
-using values::dateValue;
-using values::isDateColumn;
 using values::isNullValue;
 
 int bind(sqlite3_stmt* st, int index, const QVariant& value) {
@@ -254,11 +252,10 @@ bool run(::sqlite3* db, const QString& statement, const QVariantList& values, co
 
     const int columns = sqlite3_column_count(raw);
     QStringList names;
-    QVector<bool> dates;
     for (int c = 0; c < columns; ++c) {
         names << QString::fromUtf8(sqlite3_column_name(raw, c));
-        dates << isDateColumn(names.last());
     }
+    values::TextCells texts(names);
     if (sink.columns) {
         sink.columns(names);
     }
@@ -279,8 +276,7 @@ bool run(::sqlite3* db, const QString& statement, const QVariantList& values, co
                 break;
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-                QVariant value(QString::fromUtf8(text, sqlite3_column_bytes(raw, c)));
-                row[c] = dates[c] ? dateValue(std::move(value)) : std::move(value);
+                row[c] = texts.cell(c, text, sqlite3_column_bytes(raw, c));
                 break;
             }
             }

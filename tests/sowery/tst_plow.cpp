@@ -137,6 +137,7 @@ class TestPlow : public QObject {
     void refreshFiles_data();
     void refreshFiles();
     void datesComeBackAsDates();
+    void longListsComeBackCellForCell();
     void streamedRowsEqualTheRecordsetOnAKeptConnection();
 
     void rejectedStatementReportsAndRecovers();
@@ -586,8 +587,8 @@ void TestPlow::keyIsMadeAgainInsideTheInsert() {
     folder.exec("INSERT INTO tblCrops (CropID, CropName) VALUES ('C-4', 'Ahead')");
     QVERIFY(plow.AddCrop(cropTexts("C-3", "Next"), cropNumbers(), day(2026, 1, 1), "C-"));
     QCOMPARE(plow.StoredKey(), QStringLiteral("C-5"));
-    QVERIFY(plow.AddEquipment({"a", "b", "c", "d", "e", "f", "g", ""}, {1, 2}, day(2026, 1, 1),
-                              "E-"));
+    QVERIFY(
+        plow.AddEquipment({"a", "b", "c", "d", "e", "f", "g", ""}, {1, 2}, day(2026, 1, 1), "E-"));
     QCOMPARE(plow.StoredKey(), QStringLiteral("E-1"));
     QVERIFY(plow.AddVendor(QStringList(12, "x") + QStringList{"S-7"}, "S-"));
     QCOMPARE(plow.StoredKey(), QStringLiteral("S-7")); // a proposal ahead is kept
@@ -785,6 +786,69 @@ void TestPlow::datesComeBackAsDates() {
     QCOMPARE(crops->Fields("PlantDate").toDate(), QDate(1999, 12, 31));
     auto equip = plow.LoadEquip();
     QCOMPARE(equip->Fields("BuyDate").toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(14, 5, 6)));
+}
+
+// A long list repeats texts down its columns, and then breaks the run; a stored date text
+// may not be a date. Every cell comes back as stored, whatever came before it.
+void TestPlow::longListsComeBackCellForCell() {
+    TempAppFolder folder;
+    const QString longNote = QString(70, QLatin1Char('n'));
+    struct Row {
+        QString key;
+        QVariant units;  // a run, broken now and then, a null and an empty text among them
+        QVariant notes;  // different in every row, or a long text again and again
+        QVariant stored; // PlantDate as stored
+        QVariant read;   // and as it comes back
+    };
+    QVector<Row> expected;
+    for (int i = 0; i < 120; ++i) {
+        Row r;
+        r.key = QStringLiteral("C-%1").arg(i);
+        r.units = i % 17 == 5    ? QVariant(QStringLiteral("Bushel"))
+                  : i % 29 == 7  ? QVariant()
+                  : i % 31 == 11 ? QVariant(QString(""))
+                  : i < 60       ? QVariant(QStringLiteral("Pounds"))
+                                 : QVariant(QStringLiteral("Pound"));
+        r.notes = i < 50 ? QVariant(QStringLiteral("note %1").arg(i)) : QVariant(longNote);
+        r.stored = QStringLiteral("2026-05-01");
+        r.read = QDate(2026, 5, 1);
+        expected << r;
+    }
+    const QList<QPair<QString, QVariant>> dates{
+        {"2026-02-30", "2026-02-30"},
+        {"0000-01-01", "0000-01-01"},
+        {"2026-5-01x", "2026-5-01x"},
+        {"2026-05-01 07:08:09", QDateTime(QDate(2026, 5, 1), QTime(7, 8, 9))},
+        {"1999-12-31", QDate(1999, 12, 31)},
+        {"", ""}};
+    for (int d = 0; d < dates.size(); ++d) {
+        expected[70 + d].stored = dates[d].first;
+        expected[70 + d].read = dates[d].second;
+    }
+    expected[90].stored = QVariant();
+    expected[90].read = QVariant();
+    for (const Row& r : expected) {
+        folder.exec("INSERT INTO tblCrops (CropID, Units, Notes, PlantDate) VALUES (?, ?, ?, ?)",
+                    {r.key, r.units, r.notes, r.stored});
+    }
+    Plow plow;
+    const auto crops = plow.LoadCrops();
+    QVERIFY(crops);
+    QCOMPARE(crops->RecordCount(), expected.size());
+    QHash<QString, int> at;
+    for (int i = 0; i < expected.size(); ++i) {
+        at.insert(expected[i].key, i);
+    }
+    const auto same = [](const QVariant& got, const QVariant& want) {
+        return got.typeId() == want.typeId() && got == want && got.isNull() == want.isNull();
+    };
+    for (; !crops->IsEOF(); crops->MoveNext()) {
+        const Row& r = expected[at.value(crops->Fields("CropID").toString(), -1)];
+        const QByteArray where = r.key.toUtf8();
+        QVERIFY2(same(crops->Fields("Units"), r.units), where);
+        QVERIFY2(same(crops->Fields("Notes"), r.notes), where);
+        QVERIFY2(same(crops->Fields("PlantDate"), r.read), where);
+    }
 }
 
 // The report data source reads whole tables row by row on a connection it keeps open.
