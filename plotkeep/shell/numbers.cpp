@@ -250,6 +250,12 @@ QDate ParseShortDate(const QString& text) {
 
 QString DateEntryFormat() {
     QString format = fourDigitShortFormat(QLocale());
+    // A field typed digit by digit needs a numeric month; where the region writes its name
+    // (the C locale's "d MMM yyyy"), or nothing usable, the program's own month/day/year.
+    static const QRegularExpression numeric(QStringLiteral("^[dMy]+[^dMy]+[dMy]+[^dMy]+[dMy]+$"));
+    if (format.contains(QLatin1String("MMM")) || !numeric.match(format).hasMatch()) {
+        return QStringLiteral("MM/dd/yyyy");
+    }
     // Fixed-width day and month sections: a typed date fills them the same way each time.
     static const QRegularExpression day(QStringLiteral("(?<!d)d(?!d)"));
     static const QRegularExpression month(QStringLiteral("(?<!M)M(?!M)"));

@@ -108,7 +108,9 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         movedOn_ = currentSectionIndex() != section;
         return;
     }
-    if (c.isPunct() || c.isSpace()) {
+    // Tab and Enter carry a control character as their text; they move the focus, not the
+    // section, and go on as before.
+    if (c.isPunct() || c == QLatin1Char(' ')) {
         event->accept();
         const int next = currentSectionIndex() + 1;
         if (!movedOn_ && next < sectionCount()) {

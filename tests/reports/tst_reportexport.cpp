@@ -92,7 +92,17 @@ struct Fixture : OwnerFixture {
                     "('E-1','Tractor','Old Blue','-M4','=A1',15000,9000.5,'2001-02-03 00:00:00'),"
                     "('E-2','Tool','Hoe','','',-12,0,'2026-12-01')");
     }
-    ReportPreview* open(ReportId id) { return qobject_cast<ReportPreview*>(ShowReport(&main, id)); }
+    // A preview is a window of its own: its keys reach it once it is the active window.
+    ReportPreview* open(ReportId id) {
+        auto* p = qobject_cast<ReportPreview*>(ShowReport(&main, id));
+        if (p) {
+            p->activateWindow();
+            if (!QTest::qWaitForWindowActive(p)) {
+                return nullptr;
+            }
+        }
+        return p;
+    }
 };
 
 const QStringList CostHeader = {

@@ -756,7 +756,7 @@ void TestStartup::menuTable() {
     const QList<Entry> expected{
         {"&File",
          {"Add Crop Record", "-", "Add Equipment Record", "-", "Add Supplier Record", "-",
-          "eXit|Ctrl+X"}},
+          "&Import Records...|Ctrl+I", "-", "eXit|Ctrl+X"}},
         {"&Utilities",
          {"Update Crop Records", "-", "Update Equipment Records", "-", "Update Supplier Records",
           "-", "Remove Records", "-", "&Back Up Now...", "-", "Restore &From Backup..."}},
