@@ -73,6 +73,9 @@ class TestEndToEnd : public QObject {
     void clearAndExitInUpdateWindows_data();
     void clearAndExitInUpdateWindows();
     void reportsByKeys();
+    void threePreviewsAtOnce();
+    void findACropAmongMany();
+    void datesWithSeparatorsByKeys();
     void ctrlXOutsideTextFieldsEndsTheProgram();
     void cleanupTestCase() { stopAll(); }
 
@@ -100,6 +103,8 @@ class TestEndToEnd : public QObject {
     // the main window has the keyboard again.
     [[nodiscard]] bool answerBox(const QString& answer, const QString& shotName = QString());
     void shot(const QString& name);
+    // Brings the window with that title forward, as a click on it would.
+    void activate(const QString& title);
     QVector<QVariantList> rows(const QString& sql);
     void stopAll();
 
@@ -236,6 +241,13 @@ void TestEndToEnd::shot(const QString& name) {
     tool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
 }
 
+void TestEndToEnd::activate(const QString& title) {
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("search"), QStringLiteral("--name"),
+          QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$"),
+          QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+}
+
 QVector<QVariantList> TestEndToEnd::rows(const QString& sql) {
     QVector<QVariantList> out;
     {
@@ -323,13 +335,16 @@ void TestEndToEnd::initTestCase() {
     openbox_.setStandardErrorFile(dir_.path() + QStringLiteral("/openbox.log"));
     openbox_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY2(openbox_.waitForStarted(WaitMs), "openbox did not start");
-    QVERIFY2(waitUntil([&] {
-                 bool ok = false;
-                 const QString out = tool(
-                     QStringLiteral("xprop"),
-                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &ok);
-                 return ok && out.contains(QStringLiteral("window id"));
-             }),
+    QVERIFY2(waitUntil(
+                 [&] {
+                     bool ok = false;
+                     const QString out =
+                         tool(QStringLiteral("xprop"),
+                              {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                              &ok);
+                     return ok && out.contains(QStringLiteral("window id"));
+                 },
+                 3 * WaitMs), // a busy machine starts it slowly
              "openbox did not take over the screen");
     // The pointer rests where no control shows a tooltip over the windows under test.
     tool(QStringLiteral("xdotool"),
@@ -695,6 +710,73 @@ void TestEndToEnd::reportsByKeys() {
         WAIT_OR_FAIL(waitGone(title), "Ctrl+W did not close the preview");
         WAIT_OR_FAIL(waitActive(MainTitle), "the main window did not get the keyboard back");
     }
+}
+
+// Three previews open side by side, each a window of its own; the main window's menu opens
+// the next while the others stay; Escape closes each in turn.
+void TestEndToEnd::threePreviewsAtOnce() {
+    const QStringList titles = {"Tillora - Crop Yield Report",
+                                "Tillora - Equipment Inventory Report",
+                                "Tillora - Supplier List Report"};
+    for (int item = 1; item <= 3; ++item) {
+        activate(MainTitle); // whose menu bar opens the reports
+        WAIT_OR_FAIL(waitActive(MainTitle), "the main window did not come forward");
+        WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+r"), item), "a Reports menu item did not open");
+        WAIT_OR_FAIL(waitActive(titles[item - 1]), "a preview did not come up");
+    }
+    const QStringList open = visibleWindowNames();
+    for (const QString& title : titles) {
+        QVERIFY2(open.contains(title), qPrintable(state()));
+    }
+    shot(QStringLiteral("three-previews"));
+    for (const QString& title : titles) {
+        activate(title);
+        WAIT_OR_FAIL(waitActive(title), "a preview did not come forward");
+        key(QStringLiteral("Escape"));
+        WAIT_OR_FAIL(waitGone(title), "Escape did not close the preview");
+    }
+    activate(MainTitle);
+    WAIT_OR_FAIL(waitActive(MainTitle), "the main window did not get the keyboard back");
+}
+
+// A crop found among a thousand by typing part of its name in the list, taken with Enter
+// and changed: the change lands on that crop and no other.
+void TestEndToEnd::findACropAmongMany() {
+    rows(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO tblCrops (CropID, CropName, SeedNumber, PlantDate, Qty, Units, Supplier, "
+        "TempType, SeedCost) "
+        "SELECT 'C-' || (i + 100), CASE WHEN i = 777 THEN 'Potatoes 2023' ELSE 'Field crop ' || i "
+        "END, 'S' || i, '2023-05-01', 10, 'Pounds', 'Local Co-Op', 'F', 2.5 FROM n"));
+    WAIT_OR_FAIL(chooseFirstItem(QStringLiteral("alt+u")), "Alt+U did not open Update Crop");
+    key(QStringLiteral("alt+c")); // Clear puts the focus into the list
+    type(QStringLiteral("potatoes 20"));
+    shot(QStringLiteral("find-in-list"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Potatoes 2024"));
+    key(QStringLiteral("alt+u"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("n")), "Alt+U did not update the found crop");
+    QCOMPARE(rows(QStringLiteral("SELECT CropID FROM tblCrops WHERE CropName LIKE 'Potatoes%'")),
+             (QVector<QVariantList>{{QStringLiteral("C-877")}}));
+    QCOMPARE(rows(QStringLiteral("SELECT SeedNumber FROM tblCrops WHERE CropID = 'C-877'")),
+             (QVector<QVariantList>{{QStringLiteral("S777")}}));
+}
+
+// A date typed with its separators, the field reached through the Enter chain and left with
+// Tab, is stored as typed.
+void TestEndToEnd::datesWithSeparatorsByKeys() {
+    WAIT_OR_FAIL(chooseItem(QStringLiteral("alt+f"), 1), "Alt+F did not open Add Equipment");
+    type(QStringLiteral("Seed drill"));
+    typeThrough({QString(), QStringLiteral("Three-row drill"), QString()});
+    type(QStringLiteral("04/15/2026"));
+    key(QStringLiteral("Tab"));
+    typeThrough({QStringLiteral("640")});
+    shot(QStringLiteral("date-with-separators"));
+    key(QStringLiteral("alt+s"));
+    WAIT_OR_FAIL(answerBox(QStringLiteral("n")), "the save was not confirmed");
+    QCOMPARE(rows(QStringLiteral("SELECT substr(BuyDate, 1, 10), Cost FROM tblEquip "
+                                 "WHERE EquipName = 'Three-row drill'")),
+             (QVector<QVariantList>{{QStringLiteral("2026-04-15"), 640.0}}));
 }
 
 // Alt+X closes an Add window without saving: text left in its notes box is gone from the
