@@ -82,9 +82,6 @@ const QVector<frmRemoval::Panel>& Panels() {
     return panels;
 }
 
-const QString ButtonStyle = QStringLiteral(
-    "font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; font-size: 9.75pt;");
-
 } // namespace
 
 frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
@@ -102,11 +99,7 @@ frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
         frame->setObjectName(QString::fromLatin1(panel.frame));
         // Font and colour of the title by font and palette: a style sheet on the panel
         // would give everything inside it the desktop's colours instead of the window's.
-        QFont title;
-        title.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Liberation Sans")});
-        title.setPointSizeF(11.25);
-        title.setBold(true);
-        frame->setFont(title);
+        frame->setFont(NamedFont({"Arial Black", "Liberation Sans"}, 11.25, true));
         frame->setPalette(FixedPalette(Qt::white, QColor(0, 0, 255)));
         auto* inside = new QVBoxLayout(frame);
         auto* list = new ListView(frame);
@@ -140,7 +133,7 @@ frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
             auto* button = new QPushButton(caption, frame);
             button->setObjectName(QString::fromLatin1(name));
             button->setAutoDefault(false);
-            button->setStyleSheet(ButtonStyle);
+            button->setFont(NamedFont({"Arial Black", "Liberation Sans"}, 9.75, true));
             button->setMinimumWidth(79);
             return button;
         };
@@ -166,8 +159,7 @@ frmRemoval::frmRemoval(QWidget* parent) : RecordForm(parent) {
     // eXit is the conventions' own button, which closes the window.
     Build({}, {{QStringLiteral("cmdExit"), QStringLiteral("e&Xit")}});
     QPushButton* exit = cmdExit();
-    exit->setStyleSheet(QStringLiteral(
-        "font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; font-size: 14.25pt;"));
+    exit->setFont(NamedFont({"Arial Black", "Liberation Sans"}, 14.25, true));
     exit->setMinimumWidth(163);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);

@@ -41,3 +41,11 @@ void UseFixedColours(QWidget* window, const QColor& background, const QColor& te
     window->setAutoFillBackground(true);
     window->setPalette(FixedPalette(background, text));
 }
+
+QFont NamedFont(const QStringList& families, double points, bool bold) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,3 +17,8 @@ QPalette FixedPalette(const QColor& background, const QColor& text = Qt::black);
 // Gives `window` the fixed palette and paints its background with it. Its children inherit
 // the palette, so fields, buttons and lists inside it follow.
 void UseFixedColours(QWidget* window, const QColor& background, const QColor& text = Qt::black);
+
+// A font by its families (the first one installed is used), point size and weight. The
+// fixed-colour windows set their fonts as fonts: a style sheet on a widget draws it in the
+// desktop's colours instead of the window's.
+QFont NamedFont(const QStringList& families, double points, bool bold);

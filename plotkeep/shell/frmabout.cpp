@@ -13,18 +13,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace {
-// Fonts are set as fonts: a style sheet on a label or button would draw it in the desktop's
-// colours instead of the window's fixed ones.
-QFont Font(const QStringList& families, double points, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-} // namespace
-
 frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
@@ -40,11 +28,11 @@ frmAbout::frmAbout(QWidget* parent)
     auto* header = new QLabel(QString::fromLatin1(app::Title), this);
     header->setObjectName(QStringLiteral("lblHeader"));
     header->setAlignment(Qt::AlignCenter);
-    header->setFont(Font({"Arial Black", "Liberation Sans"}, 14.25, true));
+    header->setFont(NamedFont({"Arial Black", "Liberation Sans"}, 14.25, true));
     lblVersion = new QLabel(app::VersionCaption(QStringLiteral(".1")), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignCenter);
-    lblVersion->setFont(Font({"Arial Black", "Liberation Sans"}, 9, true));
+    lblVersion->setFont(NamedFont({"Arial Black", "Liberation Sans"}, 9, true));
     txtAbout = new QTextBrowser(this);
     txtAbout->setObjectName(QStringLiteral("txtAbout"));
     txtAbout->setOpenLinks(false);
@@ -56,17 +44,17 @@ frmAbout::frmAbout(QWidget* parent)
     auto* maker = new QLabel(QString::fromLatin1(app::MakerName), this);
     maker->setObjectName(QStringLiteral("lblMaker"));
     maker->setAlignment(Qt::AlignCenter);
-    QFont hand = Font({"Lucida Handwriting", "Liberation Serif"}, 9.75, true);
+    QFont hand = NamedFont({"Lucida Handwriting", "Liberation Serif"}, 9.75, true);
     hand.setItalic(true);
     maker->setFont(hand);
     auto* site = new QLabel(QStringLiteral("Click here to visit our web site at"), this);
     site->setObjectName(QStringLiteral("lblSite"));
     site->setAlignment(Qt::AlignCenter);
-    site->setFont(Font({"Arial", "Liberation Sans"}, 8.25, false));
+    site->setFont(NamedFont({"Arial", "Liberation Sans"}, 8.25, false));
     cmdSite = new QPushButton(QString::fromLatin1(app::MakerName), this);
     cmdSite->setObjectName(QStringLiteral("cmdSite"));
     cmdSite->setToolTip(QStringLiteral(" Click to visit Quillfen "));
-    cmdSite->setFont(Font({"Comic Sans MS", "Liberation Sans"}, 12, true));
+    cmdSite->setFont(NamedFont({"Comic Sans MS", "Liberation Sans"}, 12, true));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

@@ -10,10 +10,11 @@
 #include <QProgressBar>
 
 namespace {
-QLabel* label(QWidget* parent, const QString& name, const QString& style) {
+// Texts take the window's yellow from its palette.
+QLabel* label(QWidget* parent, const QString& name, const QFont& font = QFont()) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
-    l->setStyleSheet(style);
+    l->setFont(font);
     return l;
 }
 } // namespace
@@ -23,26 +24,24 @@ frmSplash::frmSplash(QWidget* parent)
     setObjectName(QStringLiteral("frmSplash"));
     UseFixedColours(this, QColor(0, 128, 0), Qt::yellow);
     setCursor(Qt::ArrowCursor);
-    const QString yellow = QStringLiteral("color: yellow;");
-    lblOwner = label(this, QStringLiteral("lblOwner"),
-                     yellow + "font-family: Arial, 'Liberation Sans'; font-size: 9.75pt; "
-                              "font-weight: bold;");
+    const QStringList arial{"Arial", "Liberation Sans"};
+    lblOwner = label(this, QStringLiteral("lblOwner"), NamedFont(arial, 9.75, true));
     lblOwner->setAlignment(Qt::AlignCenter);
-    imgPicture = label(this, QStringLiteral("imgPicture"), QString());
+    imgPicture = label(this, QStringLiteral("imgPicture"));
     imgPicture->setFixedSize(140, 140);
     imgPicture->setScaledContents(true);
     auto* product = label(this, QStringLiteral("lblProduct"),
-                          yellow + "font-family: 'Comic Sans MS', 'Liberation Sans'; "
-                                   "font-size: 24pt; font-weight: bold;");
+                          NamedFont({"Comic Sans MS", "Liberation Sans"}, 24, true));
     product->setText(QStringLiteral("Tillora"));
     product->setAlignment(Qt::AlignCenter);
-    lblVersion = label(this, QStringLiteral("lblVersion"),
-                       yellow + "font-family: Arial, 'Liberation Sans'; font-size: 9.75pt;");
+    lblVersion = label(this, QStringLiteral("lblVersion"), NamedFont(arial, 9.75, false));
     lblVersion->setAlignment(Qt::AlignRight);
-    auto* maker =
-        label(this, QStringLiteral("lblMaker"), QStringLiteral("color: white; font-size: 8pt;"));
+    QFont small;
+    small.setPointSizeF(8);
+    auto* maker = label(this, QStringLiteral("lblMaker"), small);
+    maker->setPalette(FixedPalette(QColor(0, 128, 0), Qt::white));
     maker->setText(QString::fromLatin1(app::MakerName));
-    auto* init = label(this, QStringLiteral("lblInit"), yellow);
+    auto* init = label(this, QStringLiteral("lblInit"));
     init->setText(QStringLiteral("Initializing..."));
     prgBar = new QProgressBar(this);
     prgBar->setObjectName(QStringLiteral("prgBar"));

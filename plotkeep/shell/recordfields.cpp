@@ -3,6 +3,7 @@
 
 #include "shell/recordform.h"
 
+#include "shell/colours.h"
 #include "shell/modglobal.h"
 #include "shell/numbers.h"
 #include "shell/toolkit.h"
@@ -41,8 +42,8 @@ void RecordForm::LoadSupplierList(QComboBox* box) {
 QLabel* RecordForm::Caption(const QString& text, QWidget* buddy, const QString& tip) {
     auto* label = new QLabel(text, this);
     label->setBuddy(buddy);
-    label->setStyleSheet(QStringLiteral("font-family: Arial, 'Liberation Sans'; font-weight: bold; "
-                                        "font-size: 9.75pt; color: rgb(0,0,192);"));
+    label->setFont(NamedFont({"Arial", "Liberation Sans"}, 9.75, true));
+    label->setPalette(FixedPalette(Qt::white, CaptionBlue));
     if (!tip.isEmpty()) {
         label->setToolTip(tip);
     }
@@ -68,8 +69,7 @@ QPushButton* RecordForm::NewButton(const QString& name, const QString& caption) 
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setStyleSheet(QStringLiteral(
-        "font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; font-size: 12pt;"));
+    button->setFont(NamedFont({"Arial Black", "Liberation Sans"}, 12, true));
     return button;
 }
 

@@ -17,9 +17,9 @@ RecordForm::RecordForm(QWidget* parent) : QWidget(parent), lblHeader(new QLabel(
     lblHeader->setObjectName(QStringLiteral("lblHeader"));
     lblHeader->setAlignment(Qt::AlignCenter);
     lblHeader->setFrameShape(QFrame::Box);
-    lblHeader->setStyleSheet(
-        QStringLiteral("font-family: 'Arial Black', 'Liberation Sans'; font-weight: bold; "
-                       "font-size: 12pt; color: rgb(0,0,192); padding: 3px;"));
+    lblHeader->setFont(NamedFont({"Arial Black", "Liberation Sans"}, 12, true));
+    lblHeader->setPalette(FixedPalette(Qt::white, CaptionBlue));
+    lblHeader->setMargin(3);
     UseFixedColours(this, Qt::white);
 }
 

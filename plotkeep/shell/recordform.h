@@ -4,6 +4,7 @@
 #include "shell/listview.h"
 #include "shell/textbox.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QLabel>
@@ -20,6 +21,9 @@ class QGridLayout;
 class QLayout;
 class QPushButton;
 class QRadioButton;
+
+// The dark blue of a record window's heading and field captions.
+inline const QColor CaptionBlue(0, 0, 192);
 
 // Added to an update's failure message when its record was deleted meanwhile.
 inline constexpr const char* RecordGoneText =

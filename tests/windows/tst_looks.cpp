@@ -7,6 +7,7 @@
 #include "profile/frmaddconfig.h"
 #include "programfeatures.h"
 #include "removal/frmremoval.h"
+#include "shell/colours.h"
 #include "shell/frmabout.h"
 #include "shell/frmconnecting.h"
 #include "shell/frmmain.h"
@@ -22,6 +23,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -333,6 +337,8 @@ class TestLooks : public QObject {
     void readable_data();
     void readable();
     void fixedColoursKeepTheirLook();
+    void fixedColourButtons();
+    void fixedColourPopups();
     void enterPressesFocusedButton_data();
     void enterPressesFocusedButton();
     void namesTellControlsApart();
@@ -390,6 +396,86 @@ void TestLooks::fixedColoursKeepTheirLook() {
     frmSplash splash;
     QCOMPARE(background(&splash), QColor(0, 128, 0));
     QCOMPARE(background(&f.main), dark);
+}
+
+// On a dark desktop, every button of a window whose colours are fixed is drawn in the
+// window's light button colours, not as a dark desktop button inside a white window.
+void TestLooks::fixedColourButtons() {
+    AppPalette palette(DarkDesktopPalette());
+    LooksFixture f;
+    const QPalette fixed = FixedPalette(Qt::white);
+    QStringList wrong;
+    int windows = 0;
+    int buttons = 0;
+    EveryWindow(f, [&](QWidget* w) {
+        if (!qobject_cast<RecordForm*>(w) && !qobject_cast<frmAbout*>(w) &&
+            !qobject_cast<frmSplash*>(w)) {
+            return;
+        }
+        ++windows;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            b->ensurePolished();
+            ++buttons;
+            for (const QPalette::ColorGroup g :
+                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                for (const QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText}) {
+                    const QColor colour = b->palette().color(g, role);
+                    if (colour != fixed.color(g, role)) {
+                        wrong << QStringLiteral("%1/%2: group %3 role %4 is %5")
+                                     .arg(w->objectName(), b->objectName())
+                                     .arg(int(g))
+                                     .arg(int(role))
+                                     .arg(colour.name());
+                    }
+                }
+            }
+        }
+    });
+    // The record windows, Remove Records, About and the splash.
+    QVERIFY2(windows >= 9, qPrintable(QString::number(windows)));
+    QVERIFY(buttons >= 30);
+    wrong.removeDuplicates();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
+}
+
+// The lists that drop down from a fixed-colour window, a drop-down's items and a date's
+// calendar, are in the window's light colours too, and readable.
+void TestLooks::fixedColourPopups() {
+    AppPalette palette(DarkDesktopPalette());
+    LooksFixture f;
+    const QPalette fixed = FixedPalette(Qt::white);
+    QStringList wrong;
+    int popups = 0;
+    EveryWindow(f, [&](QWidget* w) {
+        if (!qobject_cast<RecordForm*>(w)) {
+            return;
+        }
+        QList<QWidget*> lists;
+        for (QComboBox* combo : w->findChildren<QComboBox*>()) {
+            lists << combo->view();
+        }
+        for (QDateEdit* date : w->findChildren<QDateEdit*>()) {
+            lists << date->calendarWidget();
+        }
+        for (QWidget* list : std::as_const(lists)) {
+            ++popups;
+            list->ensurePolished();
+            for (const QPalette::ColorRole role :
+                 {QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText}) {
+                const QColor colour = list->palette().color(QPalette::Active, role);
+                if (colour != fixed.color(QPalette::Active, role)) {
+                    wrong << QStringLiteral("%1/%2 (%3): role %4 is %5")
+                                 .arg(w->objectName(), list->parentWidget()->objectName(),
+                                      QString::fromLatin1(list->metaObject()->className()))
+                                 .arg(int(role))
+                                 .arg(colour.name());
+                }
+            }
+        }
+    });
+    QVERIFY(popups >= 6);
+    wrong.removeDuplicates();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
 }
 
 void TestLooks::enterPressesFocusedButton_data() {
