@@ -98,6 +98,14 @@ bool Connection::IsOpen() const {
 }
 
 void Connection::OpenAndBegin(bool forWriting) {
+    openAndBegin([this, forWriting] { engine_->Begin(forWriting); });
+}
+
+void Connection::OpenAndBeginLongWrite() {
+    openAndBegin([this] { engine_->BeginLongWrite(); });
+}
+
+void Connection::openAndBegin(const std::function<void()>& begin) {
     Close();
     if (!engine_) {
         throw ConnectionError(
@@ -106,7 +114,7 @@ void Connection::OpenAndBegin(bool forWriting) {
     }
     try {
         engine_->Open(DataSource());
-        engine_->Begin(forWriting);
+        begin();
     } catch (const StatementError& e) {
         engine_->Close();
         throw ConnectionError(e.error());

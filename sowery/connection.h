@@ -50,6 +50,8 @@ class SOWERY_EXPORT Connection {
     // not later (how readers bear on a save: Engine::Begin).
     // Throws ConnectionError.
     void OpenAndBegin(bool forWriting);
+    // As OpenAndBegin(true), for a write that may take seconds (Engine::BeginLongWrite).
+    void OpenAndBeginLongWrite();
     // Runs one statement with its values bound in order; a query's rows come back as a
     // detached record set (null for a statement that yields no rows). Throws StatementError.
     RecordsetPtr Execute(const QString& statement, const QVariantList& values);
@@ -71,6 +73,7 @@ class SOWERY_EXPORT Connection {
   private:
     // Throws StatementError when no connection is open.
     Engine& openEngine() const;
+    void openAndBegin(const std::function<void()>& begin);
 
     QString connectionString_;
     std::unique_ptr<Engine> engine_;

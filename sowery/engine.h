@@ -56,6 +56,11 @@ class Engine {
     // all; with the rollback journal (network file systems) the COMMIT waits for the
     // readers of the moment, up to the busy wait, and fails after it.
     virtual void Begin(bool forWriting) = 0;
+    // A write transaction that may hold the write lock for seconds (an import of many
+    // rows). While it runs, the program's other writers that find the lock taken wait
+    // for it to end, up to LongWriteWaitMs, instead of only their busy wait; one that
+    // still finds it running then is told that an import holds the database.
+    virtual void BeginLongWrite() { Begin(true); }
     // A statement that yields columns comes back as a detached record set, whose date
     // columns hold QDate or QDateTime; any other statement gives null.
     virtual RecordsetPtr Execute(const QString& statement, const QVariantList& values) = 0;
@@ -70,6 +75,15 @@ class Engine {
     // Releases everything Open took; harmless when nothing is open.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+
+    // The longest a writer waits for another copy's long write: the longest wait the
+    // program already allows, that of a file on a network share.
+    static constexpr int LongWriteWaitMs = 30000;
+    // What a writer that gave up on another copy's long write is told.
+    static QString LongWriteRunning() {
+        return QStringLiteral("Another copy of the program is importing records into the "
+                              "database. Try again once the import has finished.");
+    }
 };
 
 // The engine for a connection string's "Provider" item: SQLite for "QSQLITE", "SQLite" or

@@ -506,10 +506,47 @@ void PgEngine::Begin(bool forWriting) {
             return;
         }
     }
-    const qint64 left = std::max<qint64>(1, busyTimeoutMs_ - waited.elapsed());
-    exec(("SET LOCAL lock_timeout = " + QByteArray::number(left) +
-          "; SELECT pg_advisory_xact_lock(" + turn + ")")
-             .constData());
+    // An import holding the turn is waited for to its end, as long as any wait of the
+    // program; a save's turn only for the busy timeout.
+    const bool importing = longWriteRunning();
+    const qint64 left =
+        std::max<qint64>(1, (importing ? LongWriteWaitMs : busyTimeoutMs_) - waited.elapsed());
+    try {
+        exec(("SET LOCAL lock_timeout = " + QByteArray::number(left) +
+              "; SELECT pg_advisory_xact_lock(" + turn + ")")
+                 .constData());
+    } catch (const StatementError& e) {
+        bool stillImporting = false;
+        try {
+            stillImporting = longWriteRunning();
+        } catch (const StatementError&) {
+        }
+        if (stillImporting) {
+            throw StatementError({e.error().number, LongWriteRunning()});
+        }
+        throw;
+    }
+}
+
+void PgEngine::BeginLongWrite() {
+    Begin(true);
+    if (mode_ == Mode::ProgramTables) {
+        // Nobody else takes it but the holder of the turn, which this transaction has.
+        exec(("SELECT pg_advisory_xact_lock(" + QByteArray::number(ImportLock) + ")").constData());
+    }
+}
+
+bool PgEngine::longWriteRunning() {
+    // A bigint advisory key shows in pg_locks as its high half (classid) and low half
+    // (objid), with objsubid 1.
+    const QByteArray query =
+        "SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+        "objsubid = 1 AND classid::bigint = " +
+        QByteArray::number(ImportLock >> 32) +
+        " AND objid::bigint = " + QByteArray::number(ImportLock & 0xffffffff) +
+        " AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+        "AND pid <> pg_backend_pid())";
+    return exec(query.constData());
 }
 
 void PgEngine::Commit() {

@@ -37,6 +37,8 @@ class PgEngine final : public Engine {
     // another program holds, or a turn not had within the busy timeout, fails here, before
     // anything was done, as a file held by another writer does.
     void Begin(bool forWriting) override;
+    // Also takes ImportLock, by which waiting writers tell a long write from a save.
+    void BeginLongWrite() override;
     RecordsetPtr Execute(const QString& statement, const QVariantList& values) override;
     void Each(const QString& statement, const QVariantList& values, const RowSink& sink) override;
     qint64 Changes() const override { return changes_; }
@@ -54,6 +56,8 @@ class PgEngine final : public Engine {
     // The advisory lock whose turn every write transaction of the program waits for
     // ("Tillora" in ASCII).
     static constexpr qint64 WriterLock = 23759812440322657;
+    // Held with the writers' turn by a long write (an import) until it ends.
+    static constexpr qint64 ImportLock = WriterLock + 1;
 
     // The statement as the server reads it: '?' outside quotes and comments becomes $1,
     // $2, ... in order, and a [name] becomes "name".
@@ -67,6 +71,8 @@ class PgEngine final : public Engine {
     // Runs statements without values; true when the last yields a row whose first cell
     // is true.
     bool exec(const char* statement);
+    // Whether another session holds ImportLock now.
+    bool longWriteRunning();
     void run(const QString& statement, const QVariantList& values, const RowSink& sink,
              bool streamed);
 

@@ -722,7 +722,7 @@ AddManyResult Plow::AddMany(RecordKind kind, const std::function<bool(NewRecord&
     }
     // One write transaction, taken as every write takes it: on the server the program's
     // writers' turn, on the file its write lock. Readers go on reading meanwhile.
-    conDataBase->OpenAndBegin(true);
+    conDataBase->OpenAndBeginLongWrite();
     try {
         // The keys stored now, read inside the transaction: nobody adds one until it ends.
         QSet<QString> keys;

@@ -14,7 +14,12 @@
 #include <chrono>
 #include <random>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace sowery {
 
@@ -127,6 +132,7 @@ void SqliteEngine::Open(const QString& dataSource) {
         throw StatementError(absent ? missing : error);
     }
     db_ = db;
+    longWritePath_ = path + "-import";
     sqlite3_busy_handler(db_, &SqliteEngine::busyWait, this);
     if (mode_ == Mode::ExistingFile) {
         chooseJournal(QString::fromLocal8Bit(path));
@@ -157,9 +163,24 @@ int SqliteEngine::busyWait(void* engine, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0) {
         self->busySince_ = now;
+        self->longWriteSeen_ = false;
     }
-    if (self->noWait_ || now - self->busySince_ >= std::chrono::milliseconds(self->waitMs_)) {
+    if (self->noWait_) {
         return 0;
+    }
+    const auto waited = now - self->busySince_;
+    if (waited >= std::chrono::milliseconds(self->waitMs_)) {
+        // The lock's holder is another copy's import: wait for it to end, as long as any
+        // wait of the program. Once it has ended, the ordinary wait starts afresh, as the
+        // lock may already be another writer's, who came while the import ran.
+        if (waited < std::chrono::milliseconds(LongWriteWaitMs) && self->longWriteRunning()) {
+            self->longWriteSeen_ = true;
+        } else if (self->longWriteSeen_) {
+            self->longWriteSeen_ = false;
+            self->busySince_ = now;
+        } else {
+            return 0;
+        }
     }
     thread_local std::minstd_rand jitter(std::random_device{}());
     sqlite3_sleep(1 + static_cast<int>(jitter() % 3));
@@ -180,7 +201,54 @@ void SqliteEngine::exec(const char* statement) {
 // journal (network file systems) the COMMIT still waits for whoever is reading just then,
 // up to the busy wait. A plain BEGIN takes no lock until the first read.
 void SqliteEngine::Begin(bool forWriting) {
-    exec(forWriting ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        exec(forWriting ? "BEGIN IMMEDIATE" : "BEGIN");
+    } catch (const StatementError& e) {
+        if ((e.error().number & 0xff) == SQLITE_BUSY && longWriteRunning()) {
+            throw StatementError({e.error().number, LongWriteRunning()});
+        }
+        throw;
+    }
+}
+
+// Taken only while holding the file's write lock, so no other long write holds it; a
+// waiting writer's look (a shared lock of an instant) is the only thing to wait for.
+void SqliteEngine::BeginLongWrite() {
+    Begin(true);
+    const int fd = ::open(longWritePath_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return; // others then wait only their busy wait, as for any write
+    }
+    for (int tries = 0; tries < 100; ++tries) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            longWriteLock_ = fd;
+            return;
+        }
+        sqlite3_sleep(1);
+    }
+    ::close(fd);
+}
+
+bool SqliteEngine::longWriteRunning() const {
+    if (longWriteLock_ >= 0 || longWritePath_.isEmpty()) {
+        return false;
+    }
+    const int fd = ::open(longWritePath_.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// After the COMMIT or ROLLBACK, never before: a writer waiting for the import must find
+// the write lock free once it sees the import gone.
+void SqliteEngine::endLongWrite() {
+    if (longWriteLock_ >= 0) {
+        ::close(longWriteLock_);
+        longWriteLock_ = -1;
+    }
 }
 
 qint64 SqliteEngine::Changes() const {
@@ -189,6 +257,7 @@ qint64 SqliteEngine::Changes() const {
 
 void SqliteEngine::Commit() {
     exec("COMMIT");
+    endLongWrite();
 }
 
 void SqliteEngine::Rollback() {
@@ -196,6 +265,7 @@ void SqliteEngine::Rollback() {
     if (db_ && !sqlite3_get_autocommit(db_)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    endLongWrite();
 }
 
 void SqliteEngine::Close() {
@@ -203,9 +273,8 @@ void SqliteEngine::Close() {
         return;
     }
     Rollback();
-    sqlite3_finalize(kept_);
-    kept_ = nullptr;
-    keptSql_.clear();
+    sqlite3_finalize(kept_.statement);
+    kept_ = {};
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -215,13 +284,16 @@ void SqliteEngine::Close() {
 // a table, and that layer costs about half again as much per cell). Returns false for a
 // statement that is blanks or a comment only.
 namespace {
-// `kept` and `keptSql` hold the last statement prepared; one run again is only reset.
+// `kept` holds the last statement prepared; one run again is only reset. A statement run
+// from inside another's rows (a sink that reads more) gets one of its own, so the kept one
+// is never reset or finalized under the loop that is stepping it.
 bool run(::sqlite3* db, const QString& statement, const QVariantList& values, const RowSink& sink,
-         const std::function<EngineError()>& lastError, sqlite3_stmt*& kept, QByteArray& keptSql) {
+         const std::function<EngineError()>& lastError, KeptStatement& kept) {
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (kept && sql == keptSql) {
-        raw = kept;
+    const bool keep = !kept.inUse;
+    if (keep && kept.statement && sql == kept.sql) {
+        raw = kept.statement;
     } else {
         if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) !=
             SQLITE_OK) {
@@ -230,15 +302,27 @@ bool run(::sqlite3* db, const QString& statement, const QVariantList& values, co
         if (!raw) {
             return false;
         }
-        sqlite3_finalize(kept);
-        kept = raw;
-        keptSql = sql;
+        if (keep) {
+            sqlite3_finalize(kept.statement);
+            kept.statement = raw;
+            kept.sql = sql;
+        }
     }
-    // Reset however the run ends, so the kept statement holds no lock and no values.
-    const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> st(raw, [](sqlite3_stmt* s) {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    });
+    if (keep) {
+        kept.inUse = true;
+    }
+    // However the run ends: the kept statement is reset at once, so that it holds no read
+    // snapshot, lock or values between calls; one of its own is finalized.
+    const auto done = [&kept, keep](sqlite3_stmt* s) {
+        if (keep) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            kept.inUse = false;
+        } else {
+            sqlite3_finalize(s);
+        }
+    };
+    const std::unique_ptr<sqlite3_stmt, decltype(done)> st(raw, done);
     if (sqlite3_bind_parameter_count(raw) != values.size()) {
         throw StatementError({SQLITE_RANGE, QStringLiteral("The statement takes %1 values, not %2.")
                                                 .arg(sqlite3_bind_parameter_count(raw))
@@ -250,17 +334,20 @@ bool run(::sqlite3* db, const QString& statement, const QVariantList& values, co
         }
     }
 
+    // The columns are read after the first step: a kept statement whose tables changed
+    // since it was prepared (another connection, a restore written in place) is prepared
+    // again by that step, and may name other columns than before it.
+    int step = sqlite3_step(raw);
     const int columns = sqlite3_column_count(raw);
     QStringList names;
     for (int c = 0; c < columns; ++c) {
         names << QString::fromUtf8(sqlite3_column_name(raw, c));
     }
     values::TextCells texts(names);
-    if (sink.columns) {
+    if (sink.columns && (step == SQLITE_ROW || step == SQLITE_DONE)) {
         sink.columns(names);
     }
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+    for (; step == SQLITE_ROW; step = sqlite3_step(raw)) {
         // A fresh row each time: a record set keeps it as it is, where refilling one row
         // would copy every kept row once more.
         QVector<QVariant> row(columns);
@@ -299,7 +386,7 @@ RecordsetPtr SqliteEngine::Execute(const QString& statement, const QVariantList&
     const RowSink sink{[&](const QStringList& n) { names = n; },
                        [&](const QVector<QVariant>& cells) { rows.append(cells); }};
     if (!run(
-            db_, statement, values, sink, [this] { return lastError(); }, kept_, keptSql_)) {
+            db_, statement, values, sink, [this] { return lastError(); }, kept_)) {
         return nullptr;
     }
     return std::make_shared<Recordset>(std::move(names), std::move(rows));
@@ -310,7 +397,7 @@ void SqliteEngine::Each(const QString& statement, const QVariantList& values, co
         throw StatementError(NotOpen);
     }
     run(
-        db_, statement, values, sink, [this] { return lastError(); }, kept_, keptSql_);
+        db_, statement, values, sink, [this] { return lastError(); }, kept_);
 }
 
 } // namespace sowery

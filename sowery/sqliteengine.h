@@ -17,6 +17,13 @@ namespace sowery {
 // system not known to be a local disk) the file keeps the rollback journal, where a COMMIT
 // waits for the readers of the moment: there the busy wait is long enough for the longest
 // read the program makes.
+// A prepared statement kept between calls, and whether a call is stepping it now.
+struct KeptStatement {
+    ::sqlite3_stmt* statement = nullptr;
+    QByteArray sql;
+    bool inUse = false;
+};
+
 class SqliteEngine final : public Engine {
   public:
     enum class Mode {
@@ -43,6 +50,9 @@ class SqliteEngine final : public Engine {
     // `dataSource` is the file's path, taken as it is (never as a "file:" URI).
     void Open(const QString& dataSource) override;
     void Begin(bool forWriting) override;
+    // Marks the transaction as a long write by an exclusive lock on the file's "-import"
+    // file beside it, which the operating system lets go of even when the process dies.
+    void BeginLongWrite() override;
     RecordsetPtr Execute(const QString& statement, const QVariantList& values) override;
     void Each(const QString& statement, const QVariantList& values, const RowSink& sink) override;
     qint64 Changes() const override;
@@ -56,16 +66,20 @@ class SqliteEngine final : public Engine {
     void chooseJournal(const QString& path);
     static int busyWait(void* engine, int count);
     EngineError lastError() const;
+    bool longWriteRunning() const; // another connection holds the "-import" lock
+    void endLongWrite();
 
     ::sqlite3* db_ = nullptr;
     // The last statement run, kept prepared while the connection is open: an import runs
     // the same INSERT a thousand times, and preparing it cost as much as running it.
-    ::sqlite3_stmt* kept_ = nullptr;
-    QByteArray keptSql_;
+    KeptStatement kept_;
     int busyTimeoutMs_;
     int waitMs_;          // the busy wait of the open file
     bool noWait_ = false; // give up at once instead of waiting for a lock
     std::chrono::steady_clock::time_point busySince_;
+    bool longWriteSeen_ = false; // this wait has waited for another's long write
+    QByteArray longWritePath_;   // the "-import" file of the open database
+    int longWriteLock_ = -1;     // its descriptor while this connection writes long
     Mode mode_;
 };
 

@@ -185,7 +185,7 @@ bool IsServerDatabase() {
 QList<Copy> ListCopies(const QString& folder) {
     static const QRegularExpression daily(QStringLiteral("^harvo-(\\d{4}-\\d{2}-\\d{2})\\.mgr$"));
     static const QRegularExpression before(
-        QStringLiteral("^harvo-before-restore-(\\d{4}-\\d{2}-\\d{2}-\\d{6})\\.mgr$"));
+        QStringLiteral("^harvo-before-(restore|import)-(\\d{4}-\\d{2}-\\d{2}-\\d{6})\\.mgr$"));
     QList<Copy> copies;
     const QStringList names =
         QDir(folder).entryList({QStringLiteral("harvo-*.mgr")}, QDir::Files, QDir::Name);
@@ -194,13 +194,16 @@ QList<Copy> ListCopies(const QString& folder) {
         if (const auto m = daily.match(name); m.hasMatch()) {
             const QDate day = QDate::fromString(m.captured(1), Qt::ISODate);
             if (day.isValid()) {
-                copies.append({path, QDateTime(day, QTime(0, 0)), false});
+                copies.append({path, QDateTime(day, QTime(0, 0)), Copy::Made::Daily});
             }
         } else if (const auto b = before.match(name); b.hasMatch()) {
             const QDateTime when =
-                QDateTime::fromString(b.captured(1), QStringLiteral("yyyy-MM-dd-HHmmss"));
+                QDateTime::fromString(b.captured(2), QStringLiteral("yyyy-MM-dd-HHmmss"));
             if (when.isValid()) {
-                copies.append({path, when, true});
+                copies.append({path, when,
+                               b.captured(1) == QLatin1String("restore")
+                                   ? Copy::Made::BeforeRestore
+                                   : Copy::Made::BeforeImport});
             }
         }
     }
@@ -232,7 +235,7 @@ DailyResult RunDailyBackup(const QString& database, const QString& folder, const
     result.taken = true;
     int kept = 0;
     for (const Copy& copy : ListCopies(folder)) {
-        if (copy.beforeRestore) {
+        if (copy.made != Copy::Made::Daily) {
             continue; // kept until the user removes them
         }
         if (++kept > keep && QFile::remove(copy.path)) {

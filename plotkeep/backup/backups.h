@@ -34,9 +34,14 @@ bool IsServerDatabase();
 
 // One copy found in the backups folder.
 struct Copy {
+    enum class Made {
+        Daily,         // by the daily backup, deleted in its turn
+        BeforeRestore, // by a restore, of the records it replaced
+        BeforeImport,  // by an import, of the records before it ("harvo-before-import-...")
+    };
     QString path;
-    QDateTime taken;    // from the file's name; the time is 00:00 for a daily copy
-    bool beforeRestore; // made by a restore, of the records it replaced
+    QDateTime taken; // from the file's name; the time is 00:00 for a daily copy
+    Made made;
 };
 // The copies in `folder`, newest first.
 QList<Copy> ListCopies(const QString& folder);

@@ -166,9 +166,12 @@ void frmRestore::Fill() {
     QStringList paths;
     for (const backup::Copy& copy : backup::ListCopies(backup::BackupsFolder())) {
         QString date = locale.toString(copy.taken.date(), QLocale::LongFormat);
-        if (copy.beforeRestore) {
-            date += QStringLiteral(" %1 (before a restore)")
-                        .arg(locale.toString(copy.taken.time(), QLocale::ShortFormat));
+        if (copy.made != backup::Copy::Made::Daily) {
+            date += QStringLiteral(" %1 (%2)")
+                        .arg(locale.toString(copy.taken.time(), QLocale::ShortFormat),
+                             copy.made == backup::Copy::Made::BeforeRestore
+                                 ? QStringLiteral("before a restore")
+                                 : QStringLiteral("before an import"));
         }
         auto* item =
             new QTreeWidgetItem(list_, {date, locale.formattedDataSize(QFileInfo(copy.path).size()),

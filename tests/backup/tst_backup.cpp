@@ -215,6 +215,7 @@ class TestBackup : public QObject {
     void anOpenReportShowsTheRestoredRecords();
     void anUnreadableCopyIsMarkedInTheList();
     void theListShowsAtOnceAndFillsIn();
+    void theListNamesTheCopiesTakenBeforeARestoreOrAnImport();
     void aReadPastItsLimitIsCutOff();
     void restoreIsRefusedWithARecordWindowOpen();
     void serverDatabaseHasNoBackupsOfOurs_data();
@@ -330,11 +331,15 @@ void TestBackup::dailyCopiesKeepTheNewestFourteen() {
     for (int d : daysAgo) {
         touchDaily(backups, today.addDays(-d));
     }
-    // A restore's copy of the records it replaced is not a daily copy and always stays.
+    // A restore's or an import's copy of the records before it is not a daily copy and
+    // always stays.
     QFile before(backups + "/harvo-before-restore-2020-01-01-120000.mgr");
+    QFile beforeImport(backups + "/harvo-before-import-2020-01-02-120000.mgr");
     QDir().mkpath(backups);
-    QVERIFY(before.open(QIODevice::WriteOnly));
-    before.close();
+    for (QFile* file : {&before, &beforeImport}) {
+        QVERIFY(file->open(QIODevice::WriteOnly));
+        file->close();
+    }
 
     const backup::DailyResult result =
         backup::RunDailyBackup(folder.databasePath(), backups, today);
@@ -358,6 +363,7 @@ void TestBackup::dailyCopiesKeepTheNewestFourteen() {
     expected.sort();
     QCOMPARE(dailyNames(backups), expected);
     QVERIFY(before.exists());
+    QVERIFY(beforeImport.exists());
     if (taken) {
         QCOMPARE(digest(result.path), digest(folder.databasePath()));
     }
@@ -1184,6 +1190,54 @@ void TestBackup::theListShowsAtOnceAndFillsIn() {
     menuItem(f.main, "mnuUtilitiesRestore")->trigger();
     QCOMPARE(rowsAtOnce, 2);
     QCOMPARE(crops, (QStringList{"40", "cannot be read"}));
+}
+
+// The copy taken before an import is listed beside the daily copies, newest first, and
+// says which step it undoes, as a restore's own copy does.
+void TestBackup::theListNamesTheCopiesTakenBeforeARestoreOrAnImport() {
+    MainFixture f;
+    const QString backups = f.folder.path() + "/toolshed/backups";
+    fill(f.folder.databasePath(), 3, "kept");
+    QVERIFY(
+        !backup::RunDailyBackup(f.folder.databasePath(), backups, QDate(2026, 12, 14)).failed());
+    for (const char* name :
+         {"harvo-before-import-2026-12-15-093005.mgr", "harvo-before-restore-2026-12-14-164205.mgr",
+          "harvo-before-import-2026-12-16.mgr",
+          "harvo-before-export-2026-12-16-"
+          "101010.mgr"}) {
+        QVERIFY(QFile::copy(backups + "/harvo-2026-12-14.mgr", backups + "/" + name));
+    }
+    const QList<backup::Copy> copies = backup::ListCopies(backups);
+    QStringList listed;
+    for (const backup::Copy& copy : copies) {
+        listed << QFileInfo(copy.path).fileName();
+    }
+    QCOMPARE(listed,
+             (QStringList{"harvo-before-import-2026-12-15-093005.mgr",
+                          "harvo-before-restore-2026-12-14-164205.mgr", "harvo-2026-12-14.mgr"}));
+    QCOMPARE(int(copies[0].made), int(backup::Copy::Made::BeforeImport));
+    QCOMPARE(copies[0].taken, QDateTime(QDate(2026, 12, 15), QTime(9, 30, 5)));
+    QCOMPARE(int(copies[1].made), int(backup::Copy::Made::BeforeRestore));
+    QCOMPARE(int(copies[2].made), int(backup::Copy::Made::Daily));
+
+    QStringList labels;
+    onRestoreDialog([&](frmRestore* d) {
+        auto* list = d->findChild<QTreeWidget*>("lvBackups");
+        QTRY_VERIFY(d->ListRead());
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            labels << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(2);
+        }
+        d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    menuItem(f.main, "mnuUtilitiesRestore")->trigger();
+    const QLocale locale;
+    const auto at = [&locale](int hour, int minute) {
+        return locale.toString(QTime(hour, minute), QLocale::ShortFormat);
+    };
+    QCOMPARE(labels,
+             (QStringList{"Tuesday, December 15, 2026 " + at(9, 30) + " (before an import) | 3",
+                          "Monday, December 14, 2026 " + at(16, 42) + " (before a restore) | 3",
+                          "Monday, December 14, 2026 | 3"}));
 }
 
 // A read that runs past its limit, or is called off, ends with its own verdict instead of

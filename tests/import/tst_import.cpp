@@ -3,6 +3,7 @@
 // reading and writing meanwhile, a cancel and a killed process), the command line and the
 // wizard. Engine-independent tests run once, on the file.
 
+#include "connection.h"
 #include "guifixture.h"
 #include "import/csvreader.h"
 #include "import/frmimport.h"
@@ -25,6 +26,7 @@
 #include <QSet>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -156,7 +158,7 @@ class TestImport : public QObject {
     void newKeysFollowTheRule();
     void keyStoredMeanwhile();
     void cancelHalfWayStoresNothing();
-    void othersReadAndAreToldWhileImporting();
+    void othersReadAndWriteWhileImporting();
     void killedHalfWayStoresNothing();
     void hundredThousandCrops();
     void encodingsAndSeparators_data();
@@ -688,33 +690,35 @@ void TestImport::cancelHalfWayStoresNothing() {
 }
 
 // While the import's transaction is open, another connection reads what was there before
-// without waiting, and another writer is told after its short wait, having changed nothing.
-void TestImport::othersReadAndAreToldWhileImporting() {
+// without waiting, and another copy's save waits past its busy wait for the import to
+// end, then goes through.
+void TestImport::othersReadAndWriteWhileImporting() {
     GuiFixture f;
     addCrop("Kept");
-    bool looked = false;
     qint64 readMeanwhile = -1;
-    bool writerTold = false;
+    QProcess writer;
     const auto result = importBytes(
         Kind::Crops, cropsCsv(3000), import::Policy::AllOrNothing, nullptr, [&](qint64 done) {
-            if (!looked && done >= 1000) {
-                looked = true;
+            if (readMeanwhile < 0 && done >= 1000) {
                 readMeanwhile = count(f.folder, "tblCrops");
-                sowery::Plow other;
-                QStringList text(sowery::SlotCount<sowery::CropText>());
-                text[0] = "Theirs";
-                try {
-                    other.AddCrop(text, QVector<double>(8), QDateTime(QDate(2026, 1, 1), {}), "C-");
-                } catch (const sowery::ConnectionError&) {
-                    writerTold = true;
-                }
+                writer.start(QStringLiteral(PLOW_WRITER),
+                             {f.folder.path(),
+                              f.folder.onServer() ? f.folder.serverConnection() : "-", "1",
+                              "Theirs"});
+                // Longer than a save's busy wait: the import holds the lock past it.
+                QThread::msleep(sowery::Connection::BusyTimeoutMs + 500);
             }
             return true;
         });
     QCOMPARE(result.status, sowery::AddManyResult::Status::Stored);
     QCOMPARE(readMeanwhile, 1);
-    QVERIFY(writerTold);
-    QCOMPARE(count(f.folder, "tblCrops"), 3001);
+    QVERIFY(writer.waitForFinished(60000));
+    const QByteArray said = writer.readAllStandardOutput() + writer.readAllStandardError();
+    QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0,
+             said.constData());
+    QVERIFY2(said.contains("saved 1"), said.constData());
+    QCOMPARE(count(f.folder, "tblCrops"), 3002);
+    QCOMPARE(f.folder.scalar("SELECT COUNT(*) FROM tblCrops WHERE CropName = 'Theirs'").toInt(), 1);
 }
 
 void TestImport::killedHalfWayStoresNothing() {

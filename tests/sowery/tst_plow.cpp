@@ -139,6 +139,7 @@ class TestPlow : public QObject {
     void datesComeBackAsDates();
     void longListsComeBackCellForCell();
     void streamedRowsEqualTheRecordsetOnAKeptConnection();
+    void statementRunAgainHoldsNothingAndFollowsTheTables();
 
     void rejectedStatementReportsAndRecovers();
     void rejectedProfileStatementUsesShortReport();
@@ -880,6 +881,61 @@ void TestPlow::streamedRowsEqualTheRecordsetOnAKeptConnection() {
     }
     con.Close();
     QVERIFY(!con.IsOpen());
+}
+
+// The file engine keeps its last statement prepared for the next run of the same text.
+// Kept or not, a statement must leave nothing held once the call returns, must not be
+// pulled from under a query still handing out rows, and must see tables changed since.
+void TestPlow::statementRunAgainHoldsNothingAndFollowsTheTables() {
+    TempAppFolder folder;
+    Plow plow;
+    QVERIFY(plow.AddCrop(cropTexts("C-1"), cropNumbers(), day(2026, 1, 1)));
+    QVERIFY(plow.AddCrop(cropTexts("C-2"), cropNumbers(), day(2026, 1, 2)));
+    sowery::Connection con(plow.GetstrConnect());
+    const QString keys = "SELECT CropID FROM tblCrops ORDER BY CropID";
+    const QString count = "SELECT COUNT(*) AS N FROM tblCrops";
+    con.Begin(false);
+    // Each row's sink runs the same query and another one on the same connection (the
+    // server's streamed rows leave its connection busy until they end, so the file only).
+    if (!folder.onServer()) {
+        QStringList outer;
+        QList<qint64> inner;
+        con.Each(keys, {}, {{}, [&](const QVector<QVariant>& cells) {
+                                outer << cells[0].toString();
+                                inner << con.Execute(count, {})->Fields("N").toLongLong();
+                                QCOMPARE(con.Execute(keys, {})->RecordCount(), 2);
+                            }});
+        QCOMPARE(outer, QStringList({"C-1", "C-2"}));
+        QCOMPARE(inner, QList<qint64>({2, 2}));
+        // A failed run leaves the statement fit for the next.
+        QVERIFY_THROWS_EXCEPTION(sowery::StatementError, con.Execute(count, {1}));
+        QCOMPARE(con.Execute(count, {})->Fields("N").toLongLong(), 2);
+    }
+    con.CommitTrans();
+    QVERIFY(con.IsOpen());
+
+    // Another program writes, then folds the log into the file: no snapshot is left on
+    // the kept connection to hold that up.
+    QVERIFY(plow.AddCrop(cropTexts("C-3"), cropNumbers(), day(2026, 1, 3)));
+    if (!folder.onServer()) {
+        // Its first column says whether a reader kept the log from being emptied.
+        QCOMPARE(folder.scalar("PRAGMA wal_checkpoint(TRUNCATE)").toInt(), 0);
+        QCOMPARE(QFileInfo(folder.databasePath() + "-wal").size(), 0);
+    }
+    // The tables change under the kept statement: its next run sees the new column.
+    const QString every = "SELECT * FROM tblCrops";
+    QStringList before;
+    QStringList after;
+    con.Begin(false);
+    const auto skip = [](const QVector<QVariant>&) {};
+    con.Each(every, {}, {[&](const QStringList& n) { before = n; }, skip});
+    con.CommitTrans();
+    folder.exec("ALTER TABLE tblCrops ADD COLUMN extra INTEGER");
+    con.Begin(false);
+    con.Each(every, {}, {[&](const QStringList& n) { after = n; }, skip});
+    con.CommitTrans();
+    QCOMPARE(after, before + QStringList{"extra"});
+    con.Close();
 }
 
 void TestPlow::rejectedStatementReportsAndRecovers() {
