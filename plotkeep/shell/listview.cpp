@@ -258,8 +258,15 @@ QVector<double> ListModel::placesOf(int column) const {
     QHash<QString, int> distinct;
     QVector<QString> texts;
     std::vector<int> textOf(count);
+    const bool numeric = sortAs(column) == SortAs::Key;
+    // Record keys are each their own; looking for repeats among them only costs time.
     for (int s = 0; s < count; ++s) {
         const QString text = rows_[s].value(column);
+        if (numeric) {
+            textOf[s] = s;
+            texts.append(text);
+            continue;
+        }
         const auto it = distinct.constFind(text);
         if (it != distinct.constEnd()) {
             textOf[s] = it.value();
@@ -270,7 +277,6 @@ QVector<double> ListModel::placesOf(int column) const {
         }
     }
     distinct.clear();
-    const bool numeric = sortAs(column) == SortAs::Key;
     std::vector<std::optional<QCollatorSortKey>> keys(texts.size());
     OnTwoThreads(int(texts.size()), [&](int from, int to) {
         QCollator collator{QLocale()};
