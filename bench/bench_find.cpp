@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -24,6 +26,20 @@ void press(QWidget* widget, Qt::Key key, const QString& text = QString()) {
     QApplication::sendEvent(widget, &up);
     // The view lays its rows out and paints them.
     QApplication::processEvents();
+}
+
+// Resident memory of this process now, in MiB.
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
 }
 
 // Types `text` one character at a time; prints the slowest and the mean per character.
@@ -53,6 +69,7 @@ int main(int argc, char** argv) {
     FillCrops(path, crops);
     app::SetAppFolder(dir.path());
 
+    const double before = residentMiB();
     frmMain main;
     main.resize(1400, 900);
     main.show();
@@ -61,9 +78,12 @@ int main(int argc, char** argv) {
     ListView* list = window->lvCrop();
     list->setFocus();
     std::printf("crops in list                      %d\n", list->Count());
+    std::printf("%-34s %6.1f MiB (window and filled list)\n", "memory taken by opening",
+                residentMiB() - before);
 
     // The first character also folds every row's text once, for all later finds.
     typeAndReport(list, "typing \"number 976\"", QStringLiteral("number 976"));
+    std::printf("%-34s %6.1f MiB\n", "memory taken after the first find", residentMiB() - before);
     double back = BestMs(1, [&] { press(list, Qt::Key_Escape); });
     std::printf("%-34s %6.1f ms, %d rows shown\n", "Escape, every row again", back, list->Count());
     // Nothing matches: every cell of every row is looked at.

@@ -4,27 +4,47 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace {
 
-bool RowHolds(const QString& key, const QStringList& cells, const QString& text) {
-    if (key.contains(text, Qt::CaseInsensitive)) {
-        return true;
+// A row's key and cells case-folded into one text, so that a find looks once at each row.
+QString FoldedRow(const QString& key, const QStringList& cells) {
+    qsizetype size = key.size();
+    for (const QString& cell : cells) {
+        size += cell.size() + 1;
+    }
+    QString text;
+    text.reserve(size);
+    // The key is most often the first cell already.
+    if (cells.value(0) != key) {
+        text += key;
     }
     for (const QString& cell : cells) {
-        if (cell.contains(text, Qt::CaseInsensitive)) {
-            return true;
-        }
+        text += QChar(u'\n');
+        text += cell;
     }
-    return false;
+    return std::move(text).toCaseFolded();
+}
+
+// Runs `work(from, to)` over [0, count); a long run is split over two threads.
+template <typename Work> void OnTwoThreads(int count, Work&& work) {
+    if (count >= 5000) {
+        std::thread first(work, 0, count / 2);
+        work(count / 2, count);
+        first.join();
+    } else {
+        work(0, count);
+    }
 }
 
 } // namespace
@@ -49,7 +69,7 @@ void ListModel::setHeaders(const QStringList& headers, const QVector<Qt::Alignme
 
 void ListModel::clear() {
     beginResetModel();
-    Unfold();
+    folded_.clear();
     keys_.clear();
     rows_.clear();
     for (QVector<double>& v : values_) {
@@ -76,10 +96,18 @@ void ListModel::appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows,
         return;
     }
     const int first = rows_.size();
+    // Folded while the rows are filled, so that the first typed character finds at once.
+    QVector<QString> folded(rows.size());
+    OnTwoThreads(int(rows.size()), [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            folded[i] = FoldedRow(keys[i], rows[i]);
+        }
+    });
     QVector<int> shown;
     if (filtered_) {
+        const QString needle = filter_.toCaseFolded();
         for (int i = 0; i < rows.size(); ++i) {
-            if (RowHolds(keys[i], rows[i], filter_)) {
+            if (folded[i].contains(needle)) {
                 shown.append(first + i);
             }
         }
@@ -90,6 +118,8 @@ void ListModel::appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows,
     }
     for (int c = 0; c < values_.size(); ++c) {
         if (sortAs(c) != SortAs::Value) {
+            // The text columns' places are worked out again when next sorted.
+            values_[c].clear();
             continue;
         }
         if (c < values.size() && values[c].size() == rows.size()) {
@@ -103,7 +133,7 @@ void ListModel::appendRows(QVector<QString>&& keys, QVector<QStringList>&& rows,
     keys_.append(std::move(keys));
     rows_.append(std::move(rows));
     shown_.append(shown);
-    Unfold();
+    folded_.append(std::move(folded));
     if (count > 0) {
         endInsertRows();
     }
@@ -124,10 +154,12 @@ int ListModel::addRow(const QString& key, const QString& text) {
     for (int c = 0; c < values_.size(); ++c) {
         if (sortAs(c) == SortAs::Value) {
             values_[c].append(c == 0 ? valueOf(text) : NoValue);
+        } else {
+            values_[c].clear();
         }
     }
+    folded_.append(FoldedRow(key, cells));
     rows_.append(cells);
-    Unfold();
     if (filtered_) {
         shown_.append(rows_.size() - 1);
     }
@@ -146,7 +178,7 @@ void ListModel::removeKey(const QString& key) {
         }
         keys_.remove(s);
         rows_.remove(s);
-        Unfold();
+        folded_.remove(s);
         for (QVector<double>& v : values_) {
             if (!v.isEmpty()) {
                 v.remove(s);
@@ -168,6 +200,16 @@ void ListModel::removeKey(const QString& key) {
     }
 }
 
+void ListModel::changed(int s, int column, const QString& text, double value) {
+    rows_[s][column] = text;
+    folded_[s] = FoldedRow(keys_[s], rows_[s]);
+    if (sortAs(column) == SortAs::Value) {
+        values_[column][s] = value;
+    } else {
+        values_[column].clear();
+    }
+}
+
 void ListModel::setCell(int row, int column, const QString& text) {
     setCell(row, column, text, sortAs(column) == SortAs::Value ? valueOf(text) : NoValue);
 }
@@ -177,11 +219,7 @@ void ListModel::setCell(int row, int column, const QString& text, double value) 
         return;
     }
     const int s = stored(row);
-    rows_[s][column] = text;
-    Unfold();
-    if (sortAs(column) == SortAs::Value) {
-        values_[column][s] = value;
-    }
+    changed(s, column, text, value);
     emit dataChanged(index(row, column), index(row, column));
 }
 
@@ -190,11 +228,7 @@ void ListModel::setKeyCell(const QString& key, int column, const QString& text, 
     if (s < 0 || column < 0 || column >= headers_.size()) {
         return;
     }
-    rows_[s][column] = text;
-    Unfold();
-    if (sortAs(column) == SortAs::Value) {
-        values_[column][s] = value;
-    }
+    changed(s, column, text, value);
     const int row = filtered_ ? int(shown_.indexOf(s)) : s;
     if (row >= 0) {
         emit dataChanged(index(row, column), index(row, column));
@@ -215,11 +249,70 @@ QString ListModel::key(int row) const {
     return keys_[stored(row)];
 }
 
+QVector<double> ListModel::placesOf(int column) const {
+    // The regional order, ignoring case; in record keys runs of digits compare as numbers,
+    // so that C-2 comes before C-10. Each distinct text is turned into its sort key once
+    // (most columns repeat a few names), and each row then keeps its text's place: equal
+    // texts share one, so the sort stays stable among them.
+    const int count = rows_.size();
+    QHash<QString, int> distinct;
+    QVector<QString> texts;
+    std::vector<int> textOf(count);
+    const bool numeric = sortAs(column) == SortAs::Key;
+    // Record keys are each their own; looking for repeats among them only costs time.
+    for (int s = 0; s < count; ++s) {
+        const QString text = rows_[s].value(column);
+        if (numeric) {
+            textOf[s] = s;
+            texts.append(text);
+            continue;
+        }
+        const auto it = distinct.constFind(text);
+        if (it != distinct.constEnd()) {
+            textOf[s] = it.value();
+        } else {
+            textOf[s] = int(texts.size());
+            distinct.insert(text, int(texts.size()));
+            texts.append(text);
+        }
+    }
+    distinct.clear();
+    std::vector<std::optional<QCollatorSortKey>> keys(texts.size());
+    OnTwoThreads(int(texts.size()), [&](int from, int to) {
+        QCollator collator{QLocale()};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(numeric);
+        for (int t = from; t < to; ++t) {
+            keys[t] = collator.sortKey(texts[t]);
+        }
+    });
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return keys[a]->compare(*keys[b]) < 0; });
+    std::vector<double> placeOf(texts.size());
+    double place = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && keys[order[i - 1]]->compare(*keys[order[i]]) != 0) {
+            ++place;
+        }
+        placeOf[order[i]] = place;
+    }
+    QVector<double> places(count);
+    for (int s = 0; s < count; ++s) {
+        places[s] = placeOf[textOf[s]];
+    }
+    return places;
+}
+
 void ListModel::sortBy(int column, Qt::SortOrder order) {
     const int count = rows_.size();
     std::vector<int> permutation(count);
     std::iota(permutation.begin(), permutation.end(), 0);
-    if (sortAs(column) == SortAs::Value) {
+    if (column >= 0 && column < values_.size()) {
+        if (values_[column].size() != count) {
+            values_[column] = placesOf(column);
+        }
         const double* v = values_[column].constData();
         if (order == Qt::AscendingOrder) {
             std::stable_sort(permutation.begin(), permutation.end(),
@@ -228,23 +321,6 @@ void ListModel::sortBy(int column, Qt::SortOrder order) {
             std::stable_sort(permutation.begin(), permutation.end(),
                              [v](int a, int b) { return v[a] > v[b]; });
         }
-    } else {
-        // The regional order, ignoring case; in record keys runs of digits compare as
-        // numbers, so that C-2 comes before C-10. Each text is turned into its sort key
-        // once; comparing keys is then a plain byte comparison.
-        QCollator collator{QLocale()};
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(sortAs(column) == SortAs::Key);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(count);
-        for (int s = 0; s < count; ++s) {
-            keys.push_back(collator.sortKey(rows_[s].value(column)));
-        }
-        auto less = [&](int a, int b) {
-            const int c = keys[a].compare(keys[b]);
-            return order == Qt::AscendingOrder ? c < 0 : c > 0;
-        };
-        std::stable_sort(permutation.begin(), permutation.end(), less);
     }
     std::vector<int> position(count);
     for (int i = 0; i < count; ++i) {
@@ -278,13 +354,11 @@ void ListModel::sortBy(int column, Qt::SortOrder order) {
     }
     keys_ = std::move(keys);
     rows_ = std::move(rows);
-    if (folded_.size() == count) {
-        QVector<QString> folded(count);
-        for (int i = 0; i < count; ++i) {
-            folded[i] = std::move(folded_[permutation[i]]);
-        }
-        folded_ = std::move(folded);
+    QVector<QString> folded(count);
+    for (int i = 0; i < count; ++i) {
+        folded[i] = std::move(folded_[permutation[i]]);
     }
+    folded_ = std::move(folded);
     for (QVector<double>& v : values_) {
         if (v.isEmpty()) {
             continue;
@@ -321,36 +395,23 @@ void ListModel::setFilter(const QString& text) {
     }
     QVector<int> shown;
     if (!text.isEmpty()) {
-        if (folded_.size() != rows_.size()) {
-            // A long list is folded on two threads, each over its own half of the rows.
-            folded_ = QVector<QString>(rows_.size());
-            QString* folded = folded_.data();
-            auto fold = [this, folded](int from, int to) {
-                for (int s = from; s < to; ++s) {
-                    folded[s] =
-                        (keys_[s] + QChar(u'\n') + rows_[s].join(QChar(u'\n'))).toCaseFolded();
-                }
-            };
-            const int count = rows_.size();
-            if (count >= 5000) {
-                std::thread first(fold, 0, count / 2);
-                fold(count / 2, count);
-                first.join();
-            } else {
-                fold(0, count);
-            }
-        }
-        const QString needle = text.toCaseFolded();
+        const QString folded = text.toCaseFolded();
         // A longer text can only narrow the rows already shown.
-        const bool narrower = filtered_ && text.contains(filter_, Qt::CaseInsensitive);
+        const bool narrower = filtered_ && folded.contains(filter_.toCaseFolded());
         const int candidates = narrower ? shown_.size() : rows_.size();
-        shown.reserve(candidates);
-        for (int i = 0; i < candidates; ++i) {
-            const int s = narrower ? shown_[i] : i;
-            if (folded_[s].contains(needle)) {
-                shown.append(s);
+        // Each half of a long list is looked through on its own thread.
+        QVector<int> found[2];
+        OnTwoThreads(candidates, [&](int from, int to) {
+            QVector<int>& into = found[from == 0 ? 0 : 1];
+            for (int i = from; i < to; ++i) {
+                const int s = narrower ? shown_[i] : i;
+                if (folded_[s].contains(folded)) {
+                    into.append(s);
+                }
             }
-        }
+        });
+        shown = std::move(found[0]);
+        shown.append(found[1]);
     }
     filter_ = text;
     show(std::move(shown), !text.isEmpty());

@@ -63,14 +63,19 @@ class ListModel : public QAbstractTableModel {
     QVector<SortAs> sortAs_;
     QVector<QString> keys_;
     QVector<QStringList> rows_;
-    QVector<QVector<double>> values_; // per column; empty for columns sorted by text
+    // Per column, each stored row's sort value: for a text column its text's place in the
+    // regional order, worked out when first sorted and dropped when a text changes.
+    QVector<QVector<double>> values_;
     QString filter_;
     bool filtered_ = false;
     QVector<int> shown_; // stored rows shown, in order, while filtered
-    // Each stored row's cells case-folded into one text, made when a find first needs it
-    // and dropped when the rows change: a find then looks once at each row.
+    // Each stored row's key and cells case-folded into one text, made as the rows are
+    // filled or changed: a find then looks once at each row.
     QVector<QString> folded_;
-    void Unfold() { folded_.clear(); }
+    // Sets a stored row's cell and keeps its folded text and sort value in step.
+    void changed(int stored, int column, const QString& text, double value);
+    // Each stored row's place in the regional order of `column`'s texts.
+    QVector<double> placesOf(int column) const;
 };
 
 // A list in report form with the operations the record windows use. Typing while it has
