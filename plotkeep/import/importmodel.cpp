@@ -3,6 +3,7 @@
 #include "shell/numbers.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <limits>
@@ -433,7 +434,8 @@ QStringList Unsupplied(const RecordType& type, const Mapping& mapping) {
 Checker::Checker(const RecordType& type, const csv::Table& table, Mapping mapping, bool header,
                  QDate today)
     : type_(type), table_(table), mapping_(std::move(mapping)), columnOf_(type.fields.size(), -1),
-      first_(header ? 1 : 0), today_(today), keySlot_(type.fields.front().text) {
+      first_(header ? 1 : 0), today_(today), keySlot_(type.fields.front().text),
+      groupIsPoint_(QLocale().groupSeparator() == QStringLiteral(".")) {
     for (int c = 0; c < mapping_.size(); ++c) {
         if (mapping_[c] >= 0 && mapping_[c] < columnOf_.size()) {
             columnOf_[mapping_[c]] = c;
