@@ -211,21 +211,7 @@ int runWriter(const QString& folder, const QString& url, const QString& name, in
 int runReader(const QString& folder, const QString& url, int seconds) {
     sowery::Plow::SetApplicationFolder(folder);
     sowery::SetDatabaseUrl(url);
-    int reads = 0, failed = 0;
-    qint64 longestUs = 0;
-    QElapsedTimer run;
-    run.start();
-    while (run.elapsed() < seconds * 1000) {
-        QElapsedTimer read;
-        read.start();
-        sowery::Plow plow;
-        const sowery::RecordsetPtr rows = plow.LoadCrops();
-        longestUs = std::max(longestUs, read.nsecsElapsed() / 1000);
-        ++reads;
-        failed += rows && rows->RecordCount() >= SeedCrops ? 0 : 1;
-    }
-    std::printf("%d %d %lld\n", reads, failed, static_cast<long long>(longestUs));
-    return 0;
+    return RunCropReader(seconds, SeedCrops);
 }
 
 int runVacuum(const QString& url, int seconds) {

@@ -1,5 +1,8 @@
 #include "benchdata.h"
 
+#include "plow.h"
+#include "recordset.h"
+
 #include <sqlite3.h>
 
 #include <QVector>
@@ -106,4 +109,22 @@ qint64 BareReadCrops(const QString& path) {
     return BareRead(path, "SELECT CropID,CropName,Seed,SeedCost,SeedNumber,ChemCost,Yield,"
                           "FertCost,Misc,Labor,Qty,Units,Location,Supplier,YieldUnit,"
                           "Weather,Temp,TempType,PlantDate,Notes FROM tblCrops;");
+}
+
+int RunCropReader(int seconds, int expected) {
+    int reads = 0, failed = 0;
+    qint64 longestUs = 0;
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < seconds * 1000) {
+        QElapsedTimer read;
+        read.start();
+        sowery::Plow plow;
+        const sowery::RecordsetPtr rows = plow.LoadCrops();
+        longestUs = std::max(longestUs, read.nsecsElapsed() / 1000);
+        ++reads;
+        failed += rows && rows->RecordCount() >= expected ? 0 : 1;
+    }
+    std::printf("%d %d %lld\n", reads, failed, static_cast<long long>(longestUs));
+    return 0;
 }

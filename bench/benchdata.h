@@ -16,6 +16,10 @@ qint64 BareRead(const QString& path, const char* statement);
 // Reads every row of the LoadCrops statement with the sqlite3 C API, converting every
 // cell to QString: the yardstick the program's reads are measured against.
 qint64 BareReadCrops(const QString& path);
+// The reader process of the office drills: loads all crops again and again for `seconds`
+// with the library's current settings, then prints "reads failed longest-µs" on one line.
+// A load that returns fewer than `expected` crops counts as failed.
+int RunCropReader(int seconds, int expected);
 // Milliseconds for one call of `f`, best of `repeats`.
 template <typename F> double BestMs(int repeats, F&& f);
 
