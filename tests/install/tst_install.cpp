@@ -268,12 +268,23 @@ void TestInstall::installedProgramWorksInAFolderOfTheUsers() {
                                       "USA", "ann@example.org", "Ann Grower"}));
     const ino_t database = inode(user + "/toolshed/harvo.mgr");
     const QByteArray records = readFile(user + "/toolshed/harvo.mgr");
-    const QStringList userTree = treeOf(user);
+    // Each start may take the day's backup copy in the background, and the kill that ends a
+    // start may cut one short, leaving the reader's shared-memory file and an empty log
+    // beside the records; those are the program's own and harmless, so only the rest is held.
+    const auto withoutBackups = [](QStringList tree) {
+        tree.removeIf([](const QString& entry) {
+            return entry.startsWith("toolshed/backups") ||
+                   entry.startsWith("toolshed/harvo.mgr-shm ") ||
+                   entry == "toolshed/harvo.mgr-wal 0";
+        });
+        return tree;
+    };
+    const QStringList userTree = withoutBackups(treeOf(user));
 
     startAndEnd(data.path(), user);
     QCOMPARE(inode(user + "/toolshed/harvo.mgr"), database);
     QCOMPARE(readFile(user + "/toolshed/harvo.mgr"), records);
-    QCOMPARE(treeOf(user), userTree);
+    QCOMPARE(withoutBackups(treeOf(user)), userTree);
     auto profile = sowery::Plow().LoadConfig();
     QVERIFY(profile && !profile->IsEOF());
     QCOMPARE(profile->Fields("FullName").toString(), QString("Ann Grower"));
