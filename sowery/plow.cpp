@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -199,7 +200,24 @@ QString Plow::StoredDate(const QDateTime& date) {
         return {};
     }
     if (date.time() == QTime(0, 0)) {
-        return date.date().toString(Qt::ISODate);
+        // A day alone, as nearly every stored date is: written digit by digit, for an
+        // import writes one for each of many thousand rows.
+        int year = 0, month = 0, day = 0;
+        date.date().getDate(&year, &month, &day);
+        if (year < 1 || year > 9999) {
+            return date.date().toString(Qt::ISODate);
+        }
+        const char16_t text[10] = {char16_t(u'0' + year / 1000),
+                                   char16_t(u'0' + year / 100 % 10),
+                                   char16_t(u'0' + year / 10 % 10),
+                                   char16_t(u'0' + year % 10),
+                                   u'-',
+                                   char16_t(u'0' + month / 10),
+                                   char16_t(u'0' + month % 10),
+                                   u'-',
+                                   char16_t(u'0' + day / 10),
+                                   char16_t(u'0' + day % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
     }
     return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -463,29 +481,47 @@ namespace {
 
 // Each crop column a window writes, and the value it takes from the record arrays.
 QVector<Set> cropColumns(std::initializer_list<const char*> names, const QStringList& strText,
-                         const QVector<double>& sngValues, const QDateTime& datDate) {
+                         const QVector<double>& sngValues, const QDateTime& datDate,
+                         QVector<Set> columns = {}) {
     using T = CropText;
     using N = CropNumber;
-    // Looked up by the name's own bytes: an import makes these columns for every row.
-    using L = QLatin1String;
-    static const QHash<L, T> texts{{L("CropName"), T::Name},   {L("SeedNumber"), T::SeedNumber},
-                                   {L("Units"), T::Units},     {L("Supplier"), T::Supplier},
-                                   {L("Weather"), T::Weather}, {L("TempType"), T::TempType},
-                                   {L("Notes"), T::Notes},     {L("YieldUnit"), T::YieldUnit}};
-    static const QHash<L, N> numbers{{L("Qty"), N::Qty},           {L("SeedCost"), N::SeedCost},
-                                     {L("FertCost"), N::FertCost}, {L("ChemCost"), N::ChemCost},
-                                     {L("Labor"), N::Labor},       {L("Misc"), N::Misc},
-                                     {L("Temp"), N::Temp},         {L("Yield"), N::Yield}};
-    QVector<Set> columns;
-    columns.reserve(static_cast<qsizetype>(names.size()) + 3);
+    // A short table searched by the name's bytes, from the one after the last found: an
+    // import makes these columns for every row, in about this order.
+    struct Slot {
+        const char* name;
+        int text;   // a CropText, or -1
+        int number; // a CropNumber, or -1
+    };
+    static const Slot known[] = {
+        {"CropName", int(T::Name), -1},       {"SeedNumber", int(T::SeedNumber), -1},
+        {"Units", int(T::Units), -1},         {"Supplier", int(T::Supplier), -1},
+        {"Weather", int(T::Weather), -1},     {"TempType", int(T::TempType), -1},
+        {"Notes", int(T::Notes), -1},         {"Qty", -1, int(N::Qty)},
+        {"SeedCost", -1, int(N::SeedCost)},   {"FertCost", -1, int(N::FertCost)},
+        {"Labor", -1, int(N::Labor)},         {"Misc", -1, int(N::Misc)},
+        {"ChemCost", -1, int(N::ChemCost)},   {"Temp", -1, int(N::Temp)},
+        {"YieldUnit", int(T::YieldUnit), -1}, {"Yield", -1, int(N::Yield)}};
+    constexpr size_t count = std::size(known);
+    size_t next = 0;
+    const auto find = [&next](const char* name) -> const Slot* {
+        for (size_t k = 0; k < count; ++k) {
+            const size_t at = (next + k) % count;
+            if (std::strcmp(known[at].name, name) == 0) {
+                next = at + 1;
+                return &known[at];
+            }
+        }
+        return nullptr;
+    };
+    columns.reserve(columns.size() + static_cast<qsizetype>(names.size()));
     for (const char* name : names) {
-        const L column(name);
-        if (const auto t = texts.constFind(column); t != texts.cend()) {
-            columns.append({name, stored(strText, *t)});
-        } else if (const auto n = numbers.constFind(column); n != numbers.cend()) {
-            columns.append({name, number(sngValues, *n)});
-        } else {
+        const Slot* slot = find(name);
+        if (!slot) {
             columns.append({name, Plow::StoredDate(datDate)}); // PlantDate
+        } else if (slot->text >= 0) {
+            columns.append({name, stored(strText, T(slot->text))});
+        } else {
+            columns.append({name, number(sngValues, N(slot->number))});
         }
     }
     return columns;
@@ -502,14 +538,23 @@ QStringList columnNames(const QVector<Set>& columns) {
 } // namespace
 
 namespace {
-// The columns AddCrop writes, the key first.
+// The columns AddCrop writes, the key first; an import brings the yield along, which
+// AddCrop leaves to UpdateCrop. Built in one list: an import makes one for every row.
 QVector<Set> addCropColumns(const QString& key, const QStringList& strText,
-                            const QVector<double>& sngValues, const QDateTime& datDate) {
-    return QVector<Set>{{"CropID", key}} +
-           cropColumns({"CropName", "SeedNumber", "Units", "Supplier", "Weather", "TempType",
-                        "Notes", "Qty", "SeedCost", "FertCost", "Labor", "Misc", "ChemCost", "Temp",
-                        "PlantDate"},
-                       strText, sngValues, datDate);
+                            const QVector<double>& sngValues, const QDateTime& datDate,
+                            bool withYield = false) {
+    QVector<Set> columns;
+    columns.reserve(18);
+    columns.append({"CropID", key});
+    columns = cropColumns({"CropName", "SeedNumber", "Units", "Supplier", "Weather", "TempType",
+                           "Notes", "Qty", "SeedCost", "FertCost", "Labor", "Misc", "ChemCost",
+                           "Temp", "PlantDate"},
+                          strText, sngValues, datDate, std::move(columns));
+    if (withYield) {
+        columns =
+            cropColumns({"YieldUnit", "Yield"}, strText, sngValues, datDate, std::move(columns));
+    }
+    return columns;
 }
 } // namespace
 
@@ -701,14 +746,11 @@ AddManyResult Plow::AddMany(RecordKind kind, const std::function<bool(NewRecord&
         result.error = {ErrorNumber::Internal, QStringLiteral("Not a kind of record to add.")};
         return result;
     }
-    // The same columns and values as the one-record Add operations; crops bring their
-    // yield along, which AddCrop leaves to UpdateCrop.
+    // The same columns and values as the one-record Add operations.
     const auto columnsOf = [kind](const QString& key, const NewRecord& r) {
         switch (kind) {
         case RecordKind::Crops:
-            return addCropColumns(key, r.strText, r.sngValues, r.datDate) +
-                   QVector<Set>{{"YieldUnit", stored(r.strText, CropText::YieldUnit)},
-                                {"Yield", number(r.sngValues, CropNumber::Yield)}};
+            return addCropColumns(key, r.strText, r.sngValues, r.datDate, true);
         case RecordKind::Equipment:
             return addEquipColumns(key, r.strText, r.sngValues, r.datDate);
         default:

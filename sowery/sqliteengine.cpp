@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
 
 #include <cerrno>
 
@@ -30,12 +31,18 @@ const EngineError NotOpen{ErrorNumber::ConnectionNotOpen,
 
 using values::isNullValue;
 
-int bind(sqlite3_stmt* st, int index, const QVariant& value) {
+// Binds `value` to parameter `index`. Texts are copied into `texts`, which the caller
+// reserved for all of them (three bytes per character), so that they stay where they are
+// until the statement is reset and the engine need not copy them again.
+int bind(sqlite3_stmt* st, int index, const QVariant& value, std::string& texts) {
     if (isNullValue(value)) {
         return sqlite3_bind_null(st, index);
     }
     switch (value.typeId()) {
     case QMetaType::Double:
+        // Read in place: a large write binds thousands of values, and the general
+        // conversion costs more than the binding itself.
+        return sqlite3_bind_double(st, index, *static_cast<const double*>(value.constData()));
     case QMetaType::Float:
         return sqlite3_bind_double(st, index, value.toDouble());
     case QMetaType::Int:
@@ -43,6 +50,25 @@ int bind(sqlite3_stmt* st, int index, const QVariant& value) {
     case QMetaType::LongLong:
     case QMetaType::Bool:
         return sqlite3_bind_int64(st, index, value.toLongLong());
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        const size_t start = texts.size();
+        // Most texts are plain ASCII: their characters are their UTF-8 bytes.
+        const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            ascii = from[i] < 0x80;
+            texts.push_back(char(from[i]));
+        }
+        if (!ascii) {
+            texts.resize(start);
+            const QByteArray utf8 = text.toUtf8();
+            texts.append(utf8.constData(), size_t(utf8.size()));
+        }
+        return sqlite3_bind_text64(st, index, texts.data() + start,
+                                   sqlite3_uint64(texts.size() - start), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    }
     default: {
         const QByteArray text = value.toString().toUtf8();
         return sqlite3_bind_text64(st, index, text.constData(), sqlite3_uint64(text.size()),
@@ -322,6 +348,16 @@ bool run(::sqlite3* db, const QString& statement, const QVariantList& values, co
             sqlite3_finalize(s);
         }
     };
+    // The bound texts: reserved whole before the first, so that none moves; declared
+    // before the statement's guard, so that they outlive its reset.
+    std::string boundTexts;
+    size_t textRoom = 0;
+    for (const QVariant& value : values) {
+        if (value.typeId() == QMetaType::QString) {
+            textRoom += size_t(static_cast<const QString*>(value.constData())->size()) * 3;
+        }
+    }
+    boundTexts.reserve(textRoom);
     const std::unique_ptr<sqlite3_stmt, decltype(done)> st(raw, done);
     if (sqlite3_bind_parameter_count(raw) != values.size()) {
         throw StatementError({SQLITE_RANGE, QStringLiteral("The statement takes %1 values, not %2.")
@@ -329,7 +365,7 @@ bool run(::sqlite3* db, const QString& statement, const QVariantList& values, co
                                                 .arg(values.size())});
     }
     for (int i = 0; i < values.size(); ++i) {
-        if (bind(raw, i + 1, values[i]) != SQLITE_OK) {
+        if (bind(raw, i + 1, values[i], boundTexts) != SQLITE_OK) {
             throw StatementError(lastError());
         }
     }
