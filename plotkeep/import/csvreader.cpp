@@ -239,15 +239,15 @@ Table Read(const QByteArray& bytes, const Limits& limits) {
     return table;
 }
 
-QString Unguard(QStringView cell) {
+QStringView Unguard(QStringView cell) {
     if (cell.size() >= 2 && cell[0] == QLatin1Char('\'')) {
         const QChar c = cell[1];
         if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
             c == QLatin1Char('@')) {
-            return cell.mid(1).toString();
+            return cell.mid(1);
         }
     }
-    return cell.toString();
+    return cell;
 }
 
 } // namespace csv

@@ -72,7 +72,7 @@ Table Read(const QByteArray& bytes, const Limits& limits = {});
 // Texts that a spreadsheet would take for a formula (beginning with = + - @) are written by
 // the program's export behind an apostrophe. That apostrophe is dropped here, and only
 // there: an apostrophe followed by one of those four characters. Any other apostrophe is
-// the text's own.
-QString Unguard(QStringView cell);
+// the text's own. The result views `cell`.
+QStringView Unguard(QStringView cell);
 
 } // namespace csv

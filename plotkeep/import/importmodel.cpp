@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <limits>
 
 namespace import {
@@ -254,10 +255,14 @@ bool plainNumber(const QString& text, double* value) {
 // Digits, perhaps after a minus, perhaps with one decimal point: the form most files hold.
 // The regional number test reads it as the plain form does unless the region groups
 // thousands with a point ("1.500"), so that is left to the test.
-bool simpleNumber(const QString& text, bool groupIsPoint, double* value) {
+bool simpleNumber(QStringView text, bool groupIsPoint, double* value) {
     qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
     const qsizetype digitsFrom = i;
     bool point = false;
+    char bytes[16];
+    if (text.size() - digitsFrom > 15) {
+        return false;
+    }
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'.' && !point && !groupIsPoint && i > digitsFrom && i + 1 < text.size()) {
@@ -265,13 +270,14 @@ bool simpleNumber(const QString& text, bool groupIsPoint, double* value) {
         } else if (c < u'0' || c > u'9') {
             return false;
         }
+        bytes[i] = char(c);
     }
-    if (i == digitsFrom || text.size() - digitsFrom > 15) {
+    if (i == digitsFrom) {
         return false;
     }
-    bool ok = false;
-    *value = text.toDouble(&ok);
-    return ok;
+    // The characters are plain ASCII by now: read them as C does, correctly rounded.
+    const auto read = std::from_chars(bytes, bytes + i, *value);
+    return read.ec == std::errc() && read.ptr == bytes + i;
 }
 
 // A day at midnight. Kept in UTC: only its day is stored, and a local time would look up
@@ -280,10 +286,40 @@ QDateTime dayOnly(QDate day) {
     return QDateTime(day, QTime(0, 0), Qt::UTC);
 }
 
+// "YYYY-MM-DD" read from its digits, as most files write a day; invalid for any other form.
+QDate isoDay(QStringView text) {
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) {
+        return {};
+    }
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, length[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int k = from[p]; k < from[p] + length[p]; ++k) {
+            const char16_t c = text[k].unicode();
+            if (c < u'0' || c > u'9') {
+                return {};
+            }
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    return parts[0] > 0 ? QDate(parts[0], parts[1], parts[2]) : QDate();
+}
+
+// Blanks (spaces only, as the record windows trim) off both ends, without a copy.
+QStringView trimmed(QStringView text) {
+    while (!text.isEmpty() && text.front() == QLatin1Char(' ')) {
+        text = text.mid(1);
+    }
+    while (!text.isEmpty() && text.back() == QLatin1Char(' ')) {
+        text.chop(1);
+    }
+    return text;
+}
+
 // The regional short date (four-digit year), its two-digit form, or ISO 8601 with or
 // without a time.
 QDateTime readDate(const QString& text) {
-    QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    QDate day = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
     if (day.isValid()) {
         if (text.size() == 10) {
             return dayOnly(day);
@@ -465,7 +501,8 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
             }
             continue;
         }
-        const QString value = csv::Unguard(sowery::TrimBlanks(table_.cell(row, column).toString()));
+        // Read from the file's text in place; only what is stored as text is copied out.
+        const QStringView value = csv::Unguard(trimmed(table_.cell(row, column)));
         if (value.isEmpty() && !field.missing.isEmpty()) {
             fail(field, field.missing);
             continue;
@@ -486,12 +523,13 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
                     continue;
                 }
             }
-            record.strText[field.text] = value;
+            record.strText[field.text] = value.toString();
             break;
         case T::Text:
-            record.strText[field.text] = field.textCase == TextCase::Upper   ? value.toUpper()
-                                         : field.textCase == TextCase::Lower ? value.toLower()
-                                                                             : value;
+            record.strText[field.text] =
+                field.textCase == TextCase::Upper   ? value.toString().toUpper()
+                : field.textCase == TextCase::Lower ? value.toString().toLower()
+                                                    : value.toString();
             break;
         case T::Number: {
             double number = 0.0;
@@ -499,9 +537,9 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
                 number = 0.0;
             } else if (simpleNumber(value, groupIsPoint_, &number)) {
                 // The number test would give the same value; it costs a hundred times more.
-            } else if (IsNumberText(value)) {
-                number = NumberValue(value);
-            } else if (!plainNumber(value, &number)) {
+            } else if (const QString text = value.toString(); IsNumberText(text)) {
+                number = NumberValue(text);
+            } else if (!plainNumber(text, &number)) {
                 fail(field, field.notNumber);
                 continue;
             }
@@ -512,7 +550,8 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
             if (value.isEmpty()) {
                 break; // today, as the window's date picker starts
             }
-            const QDateTime date = readDate(value);
+            const QDate iso = isoDay(value);
+            const QDateTime date = iso.isValid() ? dayOnly(iso) : readDate(value.toString());
             if (!date.isValid()) {
                 fail(field, QStringLiteral("\"%1\" is not a date.").arg(value));
                 continue;
@@ -525,11 +564,12 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
             break;
         }
         case T::Scale: {
-            const QString scale = value.toLower();
-            if (scale.isEmpty() || scale == QLatin1String("f") ||
-                scale == QLatin1String("fahrenheit")) {
+            const auto is = [&value](const char* name) {
+                return value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            };
+            if (value.isEmpty() || is("f") || is("fahrenheit")) {
                 record.strText[field.text] = QStringLiteral("Fahrenheit");
-            } else if (scale == QLatin1String("c") || scale == QLatin1String("celsius")) {
+            } else if (is("c") || is("celsius")) {
                 record.strText[field.text] = QStringLiteral("Celsius");
             } else {
                 fail(field, QStringLiteral("Must be Fahrenheit or Celsius."));

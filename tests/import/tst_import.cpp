@@ -307,7 +307,7 @@ void TestImport::unguard_data() {
 void TestImport::unguard() {
     QFETCH(QString, cell);
     QFETCH(QString, text);
-    QCOMPARE(csv::Unguard(cell), text);
+    QCOMPARE(csv::Unguard(cell).toString(), text);
 }
 
 // ---------------------------------------------------------------- mapping and checks
