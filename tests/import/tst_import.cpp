@@ -10,6 +10,9 @@
 #include "import/importcommand.h"
 #include "import/importmodel.h"
 #include "plow.h"
+#include "reports/feature.h"
+#include "reports/reportpreview.h"
+#include "shell/frmmain.h"
 #include "shell/modglobal.h"
 #include "shell/textbox.h"
 
@@ -164,6 +167,7 @@ class TestImport : public QObject {
     void encodingsAndSeparators_data();
     void encodingsAndSeparators();
     void roundTripFromTheExport();
+    void roundTripThroughTheCropCostReport();
     void commandLine();
     void wizard();
     void wizardCancel();
@@ -294,6 +298,10 @@ void TestImport::unguard_data() {
                            << "-x";
     QTest::newRow("at") << "'@home"
                         << "@home";
+    QTest::newRow("tab") << "'\tleft"
+                         << "\tleft";
+    QTest::newRow("carriage return") << "'\rCR"
+                                     << "\rCR";
     QTest::newRow("own apostrophe") << "'tis"
                                     << "'tis";
     QTest::newRow("lone apostrophe") << "'"
@@ -873,6 +881,57 @@ void TestImport::roundTripFromTheExport() {
             QCOMPARE(rows[i][3 + n].toDouble(), numbers[n]);
         }
         QCOMPARE(rows[i][9].toString(), c.planted.toString(Qt::ISODate));
+    }
+}
+
+// Crops taken away by the crop cost report's own CSV export (as a grower does to go on in
+// a spreadsheet) come back the same when that file is imported into an empty database in
+// another region: guarded texts lose their guard, and amounts, numbers and days keep their
+// values.
+void TestImport::roundTripThroughTheCropCostReport() {
+    const QVariantList crops[] = {
+        {"Tomato, Roma", 12.5, 0.0, 3.75, 100.0, 0.1, 24.0, "Plants", "R-12 \"early\"",
+         "2026-04-01"},
+        {"=HYPERLINK(\"http://x.invalid\")", 1234.56, -12.0, 0.0, 0.0, 0.0, 1.5, "Pounds", "-5",
+         "2025-12-31"},
+        {"O'Brien's beans", 0.01, 99999.99, 1.0, 2.0, 3.0, 3.0, "@home", "+1", "1999-12-31"},
+        {"Zoë's Möhren", 0.0, 0.0, 0.0, 0.0, -0.05, 0.0, "\tTab", "\rCR", "2024-02-29"},
+    };
+    QByteArray csv;
+    {
+        MainFixture f;
+        f.addProfile();
+        int id = 0;
+        for (const QVariantList& c : crops) {
+            f.folder.exec("INSERT INTO tblCrops (CropID,CropName,SeedCost,ChemCost,FertCost,Labor,"
+                          "Misc,Qty,Units,SeedNumber,PlantDate) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                          QVariantList{QStringLiteral("C-%1").arg(++id)} + c);
+        }
+        auto* preview =
+            qobject_cast<reports::ReportPreview*>(ShowReport(&f.main, reports::ReportId::CropCost));
+        QVERIFY(preview);
+        csv = preview->Csv();
+        delete preview;
+    }
+    GuiFixture f;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    import::CheckResult check;
+    const auto result = importBytes(Kind::Crops, csv, import::Policy::AllOrNothing, &check);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY2(check.problems.isEmpty(), qPrintable(problemTexts(check).join('\n')));
+    QCOMPARE(result.stored, qint64(std::size(crops)));
+    const auto rows = f.folder.rows("SELECT CropName, SeedCost, ChemCost, FertCost, Labor, Misc, "
+                                    "Qty, Units, SeedNumber, PlantDate FROM tblCrops ORDER BY ID");
+    QCOMPARE(rows.size(), qsizetype(std::size(crops)));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < 10; ++c) {
+            const QVariant& want = crops[r][c];
+            if (want.typeId() == QMetaType::Double) {
+                QCOMPARE(rows[r][c].toDouble(), want.toDouble());
+            } else {
+                QCOMPARE(rows[r][c].toString(), want.toString());
+            }
+        }
     }
 }
 
