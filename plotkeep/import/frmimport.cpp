@@ -157,8 +157,14 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
         chkHeader = named(new QCheckBox(QStringLiteral("&First row holds headers"), map),
                           "chkHeader", QStringLiteral("First row holds headers"));
         layout->addWidget(chkHeader);
+        auto* mapLabel =
+            new QLabel(QStringLiteral("&Columns of the file and the fields they fill:"), map);
+        layout->addWidget(mapLabel);
         tblMap = named(new QTableWidget(0, 2, map), "tblMap",
                        QStringLiteral("Columns of the file and the fields they fill"));
+        mapLabel->setBuddy(tblMap);
+        // Tab goes from the table to each column's field box in turn, not cell by cell.
+        tblMap->setTabKeyNavigation(false);
         tblMap->setHorizontalHeaderLabels(
             {QStringLiteral("Column in the file"), QStringLiteral("Field it fills")});
         tblMap->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -179,16 +185,28 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
     {
         auto* layout = new QVBoxLayout(preview);
         layout->addWidget(heading(QStringLiteral("Step 3 of 4: Preview and check"), preview));
+        auto* previewLabel = new QLabel(
+            QStringLiteral("&Preview of the first rows, as they will be stored:"), preview);
+        layout->addWidget(previewLabel);
         tblPreview = named(new QTableWidget(preview), "tblPreview",
                            QStringLiteral("The first rows as they will be stored"));
+        previewLabel->setBuddy(tblPreview);
         tblPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the table; the arrow keys move within it. Cell by cell, Tab would pass
+        // through every cell of fifty rows before it reached the buttons.
+        tblPreview->setTabKeyNavigation(false);
         layout->addWidget(tblPreview, 2);
         lblCheck = named(new QLabel(preview), "lblCheck", QStringLiteral("Result of the check"));
         layout->addWidget(lblCheck);
+        auto* problemsLabel = new QLabel(QStringLiteral("Failing &rows:"), preview);
+        layout->addWidget(problemsLabel);
         tblProblems = named(new QTableView(preview), "tblProblems",
                             QStringLiteral("Failing rows: row, field and reason"));
+        problemsLabel->setBuddy(tblProblems);
         problems_ = new ProblemModel(this);
         tblProblems->setModel(problems_);
+        tblProblems->setTabKeyNavigation(false);
+        tblProblems->setWordWrap(false); // a long reason ends in "...", its whole in a tooltip
         tblProblems->horizontalHeader()->setStretchLastSection(true);
         tblProblems->verticalHeader()->hide();
         layout->addWidget(tblProblems, 1);
@@ -363,6 +381,8 @@ void frmImport::FillMapping() {
             MappingChanged();
         });
         tblMap->setCellWidget(c, 1, box);
+        // Made after the buttons, the boxes would come last in the tab order.
+        setTabOrder(c == 0 ? static_cast<QWidget*>(tblMap) : tblMap->cellWidget(c - 1, 1), box);
     }
     MappingChanged();
 }
