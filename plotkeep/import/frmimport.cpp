@@ -31,6 +31,8 @@ namespace {
 
 // Rows the preview shows: as many as fit a screen, read at once whatever the file's size.
 constexpr int PreviewRows = 50;
+// Pixels a preview column takes at most when sized to its contents.
+constexpr int MaxColumnWidth = 240;
 
 const QString Nothing = QStringLiteral("(nothing)");
 
@@ -80,7 +82,8 @@ class frmImport::ProblemModel : public QAbstractTableModel {
     }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !problems_) {
+        if (!problems_ ||
+            !(role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 2))) {
             return {};
         }
         const import::Problem& p = problems_->at(index.row());
@@ -441,14 +444,32 @@ void frmImport::ShowPreview() {
     tblPreview->setRowCount(rows);
     QStringList rowNames;
     sowery::NewRecord record;
+    QVector<import::Problem> failing;
     for (int r = 0; r < rows; ++r) {
-        checker_->Convert(r, record, nullptr);
+        failing.clear();
+        checker_->Convert(r, record, &failing);
         rowNames << QString::number(checker_->fileRow(r));
         for (int f = 0; f < type.fields.size(); ++f) {
-            tblPreview->setItem(r, f, new QTableWidgetItem(storedText(type.fields[f], record)));
+            auto* item = new QTableWidgetItem(storedText(type.fields[f], record));
+            // A cell that fails shows what the file holds, not the 0 or empty text it
+            // converted to, which would read as if it were to be stored.
+            const int column = static_cast<int>(mapping_.indexOf(f));
+            for (const import::Problem& p : failing) {
+                if (p.field == type.fields[f].caption && column >= 0) {
+                    item->setText(
+                        table_.cell(checker_->fileRow(r) - 1, column).left(100).toString());
+                    item->setToolTip(p.reason);
+                }
+            }
+            tblPreview->setItem(r, f, item);
         }
     }
     tblPreview->setVerticalHeaderLabels(rowNames);
+    // Each caption whole; a long text (notes) is cut rather than push the rest out of sight.
+    tblPreview->resizeColumnsToContents();
+    for (int f = 0; f < tblPreview->columnCount(); ++f) {
+        tblPreview->setColumnWidth(f, std::min(tblPreview->columnWidth(f), MaxColumnWidth));
+    }
     busy_ = true;
     ShowStep(Preview);
     cmdImport->setEnabled(false);
@@ -469,6 +490,8 @@ void frmImport::ShowPreview() {
         return;
     }
     problems_->Set(&check_.problems);
+    tblProblems->resizeColumnToContents(0);
+    tblProblems->resizeColumnToContents(1);
     lblCheck->setText(
         QStringLiteral("%1 rows: %2 good, %3 failing%4")
             .arg(check_.dataRows())
