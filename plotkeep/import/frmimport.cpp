@@ -493,8 +493,9 @@ void frmImport::ShowPreview() {
     tblProblems->resizeColumnToContents(0);
     tblProblems->resizeColumnToContents(1);
     lblCheck->setText(
-        QStringLiteral("%1 rows: %2 good, %3 failing%4")
-            .arg(check_.dataRows())
+        QStringLiteral("%1: %2 good, %3 failing%4")
+            .arg(check_.dataRows() == 1 ? QStringLiteral("1 row")
+                                        : QStringLiteral("%1 rows").arg(check_.dataRows()))
             .arg(check_.goodRows)
             .arg(check_.badRows())
             .arg(check_.badRows() ? QStringLiteral(", listed below.") : QStringLiteral(".")));
@@ -531,10 +532,12 @@ void frmImport::RunImport() {
     const import::RecordType& type = import::TypeOf(kind_);
     const bool goodOnly = optGoodOnly->isChecked();
     if (!goodOnly && check_.badRows() > 0) {
-        tk().MsgBox(QStringLiteral("%1 rows fail their checks, so nothing is imported. Fix the "
-                                   "file (Save List names each row and why), or choose to "
-                                   "import the good rows only. ")
-                        .arg(check_.badRows()),
+        tk().MsgBox((check_.badRows() == 1
+                         ? QStringLiteral("1 row fails its checks")
+                         : QStringLiteral("%1 rows fail their checks").arg(check_.badRows())) +
+                        QStringLiteral(", so nothing is imported. Fix the file (Save List names "
+                                       "each row and why), or choose to import the good rows "
+                                       "only. "),
                     Buttons::Ok, Icon::Exclamation);
         return;
     }
@@ -588,7 +591,8 @@ void frmImport::RunImport() {
                                                    : type.title.toLower());
             const qint64 left = check_.badRows() + result_.taken.size();
             if (left > 0) {
-                summary += QStringLiteral("\nLeft out %1 failing rows.").arg(left);
+                summary += left == 1 ? QStringLiteral("\nLeft out 1 failing row.")
+                                     : QStringLiteral("\nLeft out %1 failing rows.").arg(left);
             }
             for (const auto& taken : result_.taken) {
                 summary += QStringLiteral("\n%1 was stored by someone else meanwhile and was left "
