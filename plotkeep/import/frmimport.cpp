@@ -31,6 +31,8 @@ namespace {
 
 // Rows the preview shows: as many as fit a screen, read at once whatever the file's size.
 constexpr int PreviewRows = 50;
+// Pixels a preview column takes at most when sized to its contents.
+constexpr int MaxColumnWidth = 240;
 
 const QString Nothing = QStringLiteral("(nothing)");
 
@@ -80,7 +82,8 @@ class frmImport::ProblemModel : public QAbstractTableModel {
     }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !problems_) {
+        if (!problems_ ||
+            !(role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 2))) {
             return {};
         }
         const import::Problem& p = problems_->at(index.row());
@@ -157,8 +160,14 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
         chkHeader = named(new QCheckBox(QStringLiteral("&First row holds headers"), map),
                           "chkHeader", QStringLiteral("First row holds headers"));
         layout->addWidget(chkHeader);
+        auto* mapLabel =
+            new QLabel(QStringLiteral("&Columns of the file and the fields they fill:"), map);
+        layout->addWidget(mapLabel);
         tblMap = named(new QTableWidget(0, 2, map), "tblMap",
                        QStringLiteral("Columns of the file and the fields they fill"));
+        mapLabel->setBuddy(tblMap);
+        // Tab goes from the table to each column's field box in turn, not cell by cell.
+        tblMap->setTabKeyNavigation(false);
         tblMap->setHorizontalHeaderLabels(
             {QStringLiteral("Column in the file"), QStringLiteral("Field it fills")});
         tblMap->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -179,16 +188,28 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
     {
         auto* layout = new QVBoxLayout(preview);
         layout->addWidget(heading(QStringLiteral("Step 3 of 4: Preview and check"), preview));
+        auto* previewLabel = new QLabel(
+            QStringLiteral("&Preview of the first rows, as they will be stored:"), preview);
+        layout->addWidget(previewLabel);
         tblPreview = named(new QTableWidget(preview), "tblPreview",
                            QStringLiteral("The first rows as they will be stored"));
+        previewLabel->setBuddy(tblPreview);
         tblPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the table; the arrow keys move within it. Cell by cell, Tab would pass
+        // through every cell of fifty rows before it reached the buttons.
+        tblPreview->setTabKeyNavigation(false);
         layout->addWidget(tblPreview, 2);
         lblCheck = named(new QLabel(preview), "lblCheck", QStringLiteral("Result of the check"));
         layout->addWidget(lblCheck);
+        auto* problemsLabel = new QLabel(QStringLiteral("Failing &rows:"), preview);
+        layout->addWidget(problemsLabel);
         tblProblems = named(new QTableView(preview), "tblProblems",
                             QStringLiteral("Failing rows: row, field and reason"));
+        problemsLabel->setBuddy(tblProblems);
         problems_ = new ProblemModel(this);
         tblProblems->setModel(problems_);
+        tblProblems->setTabKeyNavigation(false);
+        tblProblems->setWordWrap(false); // a long reason ends in "...", its whole in a tooltip
         tblProblems->horizontalHeader()->setStretchLastSection(true);
         tblProblems->verticalHeader()->hide();
         layout->addWidget(tblProblems, 1);
@@ -363,6 +384,8 @@ void frmImport::FillMapping() {
             MappingChanged();
         });
         tblMap->setCellWidget(c, 1, box);
+        // Made after the buttons, the boxes would come last in the tab order.
+        setTabOrder(c == 0 ? static_cast<QWidget*>(tblMap) : tblMap->cellWidget(c - 1, 1), box);
     }
     MappingChanged();
 }
@@ -421,14 +444,32 @@ void frmImport::ShowPreview() {
     tblPreview->setRowCount(rows);
     QStringList rowNames;
     sowery::NewRecord record;
+    QVector<import::Problem> failing;
     for (int r = 0; r < rows; ++r) {
-        checker_->Convert(r, record, nullptr);
+        failing.clear();
+        checker_->Convert(r, record, &failing);
         rowNames << QString::number(checker_->fileRow(r));
         for (int f = 0; f < type.fields.size(); ++f) {
-            tblPreview->setItem(r, f, new QTableWidgetItem(storedText(type.fields[f], record)));
+            auto* item = new QTableWidgetItem(storedText(type.fields[f], record));
+            // A cell that fails shows what the file holds, not the 0 or empty text it
+            // converted to, which would read as if it were to be stored.
+            const int column = static_cast<int>(mapping_.indexOf(f));
+            for (const import::Problem& p : failing) {
+                if (p.field == type.fields[f].caption && column >= 0) {
+                    item->setText(
+                        table_.cell(checker_->fileRow(r) - 1, column).left(100).toString());
+                    item->setToolTip(p.reason);
+                }
+            }
+            tblPreview->setItem(r, f, item);
         }
     }
     tblPreview->setVerticalHeaderLabels(rowNames);
+    // Each caption whole; a long text (notes) is cut rather than push the rest out of sight.
+    tblPreview->resizeColumnsToContents();
+    for (int f = 0; f < tblPreview->columnCount(); ++f) {
+        tblPreview->setColumnWidth(f, std::min(tblPreview->columnWidth(f), MaxColumnWidth));
+    }
     busy_ = true;
     ShowStep(Preview);
     cmdImport->setEnabled(false);
@@ -449,9 +490,12 @@ void frmImport::ShowPreview() {
         return;
     }
     problems_->Set(&check_.problems);
+    tblProblems->resizeColumnToContents(0);
+    tblProblems->resizeColumnToContents(1);
     lblCheck->setText(
-        QStringLiteral("%1 rows: %2 good, %3 failing%4")
-            .arg(check_.dataRows())
+        QStringLiteral("%1: %2 good, %3 failing%4")
+            .arg(check_.dataRows() == 1 ? QStringLiteral("1 row")
+                                        : QStringLiteral("%1 rows").arg(check_.dataRows()))
             .arg(check_.goodRows)
             .arg(check_.badRows())
             .arg(check_.badRows() ? QStringLiteral(", listed below.") : QStringLiteral(".")));
@@ -488,10 +532,12 @@ void frmImport::RunImport() {
     const import::RecordType& type = import::TypeOf(kind_);
     const bool goodOnly = optGoodOnly->isChecked();
     if (!goodOnly && check_.badRows() > 0) {
-        tk().MsgBox(QStringLiteral("%1 rows fail their checks, so nothing is imported. Fix the "
-                                   "file (Save List names each row and why), or choose to "
-                                   "import the good rows only. ")
-                        .arg(check_.badRows()),
+        tk().MsgBox((check_.badRows() == 1
+                         ? QStringLiteral("1 row fails its checks")
+                         : QStringLiteral("%1 rows fail their checks").arg(check_.badRows())) +
+                        QStringLiteral(", so nothing is imported. Fix the file (Save List names "
+                                       "each row and why), or choose to import the good rows "
+                                       "only. "),
                     Buttons::Ok, Icon::Exclamation);
         return;
     }
@@ -545,7 +591,8 @@ void frmImport::RunImport() {
                                                    : type.title.toLower());
             const qint64 left = check_.badRows() + result_.taken.size();
             if (left > 0) {
-                summary += QStringLiteral("\nLeft out %1 failing rows.").arg(left);
+                summary += left == 1 ? QStringLiteral("\nLeft out 1 failing row.")
+                                     : QStringLiteral("\nLeft out %1 failing rows.").arg(left);
             }
             for (const auto& taken : result_.taken) {
                 summary += QStringLiteral("\n%1 was stored by someone else meanwhile and was left "

@@ -76,6 +76,7 @@ class TestEndToEnd : public QObject {
     void threePreviewsAtOnce();
     void findACropAmongMany();
     void datesWithSeparatorsByKeys();
+    void importGoodRowsByKeys();
     void ctrlXOutsideTextFieldsEndsTheProgram();
     void cleanupTestCase() { stopAll(); }
 
@@ -100,8 +101,9 @@ class TestEndToEnd : public QObject {
     // closes it with Escape.
     [[nodiscard]] bool menuOpensAndCloses(const QString& altKey);
     // Waits for the message box, grabs the screen, answers it with `answer` and waits until
-    // the main window has the keyboard again.
-    [[nodiscard]] bool answerBox(const QString& answer, const QString& shotName = QString());
+    // the window titled `backTo` has the keyboard again.
+    [[nodiscard]] bool answerBox(const QString& answer, const QString& shotName = QString(),
+                                 const QString& backTo = MainTitle);
     void shot(const QString& name);
     // Brings the window with that title forward, as a click on it would.
     void activate(const QString& title);
@@ -222,7 +224,8 @@ bool TestEndToEnd::menuOpensAndCloses(const QString& altKey) {
     return waitActive(MainTitle);
 }
 
-bool TestEndToEnd::answerBox(const QString& answer, const QString& shotName) {
+bool TestEndToEnd::answerBox(const QString& answer, const QString& shotName,
+                             const QString& backTo) {
     if (!waitActive(BoxTitle)) {
         return false;
     }
@@ -230,7 +233,7 @@ bool TestEndToEnd::answerBox(const QString& answer, const QString& shotName) {
         shot(shotName);
     }
     key(answer);
-    return waitGone(BoxTitle) && waitActive(MainTitle);
+    return waitGone(BoxTitle) && waitActive(backTo);
 }
 
 void TestEndToEnd::shot(const QString& name) {
@@ -777,6 +780,73 @@ void TestEndToEnd::datesWithSeparatorsByKeys() {
     QCOMPARE(rows(QStringLiteral("SELECT substr(BuyDate, 1, 10), Cost FROM tblEquip "
                                  "WHERE EquipName = 'Three-row drill'")),
              (QVector<QVariantList>{{QStringLiteral("2026-04-15"), 640.0}}));
+}
+
+// File > Import Records by keys alone. Ctrl+I opens the wizard and Escape closes it; Alt+F
+// and I open it again. The path is typed; Equipment, chosen with the arrow keys, leaves its
+// Name unsupplied, so Enter stays on the mapping and Alt+B goes back for Crops. Tab walks
+// from the mapping table through the columns' field boxes: the fifth column is set to Notes
+// by typing. Enter on the preview imports all or nothing, refused while a row fails; Tab
+// leaves the preview for the options, Space chooses the good rows only and Enter imports
+// them; Enter closes the wizard.
+void TestEndToEnd::importGoodRowsByKeys() {
+    QCOMPARE(activeWindowName(), MainTitle);
+    const QString csv = dir_.path() + QStringLiteral("/plantings.csv");
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Crop Name,Seed Number,Qty,Plant Date,Remarks\n"
+                   "Snap Peas,SP-1,12,2024-03-02,By the fence\n"
+                   "Leeks,LK-4,lots,2024-03-09,\n"
+                   "Chard,CH-2,5,2024-03-16,Rainbow mix\n");
+    }
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM tblCrops");
+    const QString imported =
+        QStringLiteral("SELECT CropName, SeedNumber, Qty, substr(PlantDate, 1, 10), Notes "
+                       "FROM tblCrops WHERE CropName IN ('Snap Peas', 'Leeks', 'Chard') "
+                       "ORDER BY ID");
+    const int before = rows(count).value(0).value(0).toInt();
+    const QString wizard = QStringLiteral("Import Records");
+    key(QStringLiteral("ctrl+i"));
+    WAIT_OR_FAIL(waitActive(wizard), "Ctrl+I did not open the import wizard");
+    key(QStringLiteral("Escape"));
+    WAIT_OR_FAIL(waitGone(wizard) && waitActive(MainTitle), "Escape did not close the wizard");
+    key(QStringLiteral("alt+f"));
+    WAIT_OR_FAIL(waitUntil([&] { return visibleWindowNames().contains(Menu); }),
+                 "Alt+F did not open the File menu");
+    key(QStringLiteral("i"));
+    WAIT_OR_FAIL(waitActive(wizard), "Alt+F and I did not open the import wizard");
+    type(csv);
+    key(QStringLiteral("alt+k Down Return"));
+    shot(QStringLiteral("import-equipment-unsupplied"));
+    key(QStringLiteral("Return alt+b"));
+    // The shot also gives Back, which an access key clicks after a moment, time to land
+    // before Alt+K looks for the first step's Kind of record.
+    shot(QStringLiteral("import-back"));
+    key(QStringLiteral("alt+k Up Return Tab Tab Tab Tab Tab"));
+    type(QStringLiteral("n"));
+    shot(QStringLiteral("import-mapping"));
+    key(QStringLiteral("Return"));
+    shot(QStringLiteral("import-preview"));
+    key(QStringLiteral("Return"));
+    WAIT_OR_FAIL(
+        answerBox(QStringLiteral("Return"), QStringLiteral("import-all-or-nothing"), wizard),
+        "Enter on the preview, all or nothing chosen and a row failing, showed no "
+        "message");
+    QCOMPARE(rows(imported), QVector<QVariantList>());
+    // Past the two lists and Save List, Tab reaches the first option, which Space chooses.
+    key(QStringLiteral("Tab Tab Tab space Return"));
+    WAIT_OR_FAIL(waitUntil([&] { return rows(count).value(0).value(0).toInt() == before + 2; }),
+                 "Tab, Space and Enter did not import the two good rows");
+    shot(QStringLiteral("import-done"));
+    key(QStringLiteral("Return"));
+    WAIT_OR_FAIL(waitGone(wizard) && waitActive(MainTitle), "Enter did not close the wizard");
+    QCOMPARE(rows(imported), (QVector<QVariantList>{
+                                 {QStringLiteral("Snap Peas"), QStringLiteral("SP-1"), 12.0,
+                                  QStringLiteral("2024-03-02"), QStringLiteral("By the fence")},
+                                 {QStringLiteral("Chard"), QStringLiteral("CH-2"), 5.0,
+                                  QStringLiteral("2024-03-16"), QStringLiteral("Rainbow mix")}}));
+    QCOMPARE(rows(count).value(0).value(0).toInt(), before + 2);
 }
 
 // Alt+X closes an Add window without saving: text left in its notes box is gone from the

@@ -7,6 +7,7 @@
 #include "equipment/frmaddequip.h"
 #include "equipment/frmupdateequip.h"
 #include "guifixture.h"
+#include "import/frmimport.h"
 #include "profile/frmaddconfig.h"
 #include "profile/frmupdateconfig.h"
 #include "programfeatures.h"
@@ -27,9 +28,11 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRadioButton>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -285,6 +288,32 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         save(&restore, "restore");
+    }
+    {
+        // The import wizard, each step as it stands when a person reaches it: a file with a
+        // column that maps to nothing, two rows that fail and one that names an old key.
+        const QString csv = f.folder.path() + "/plantings-spring.csv";
+        QFile file(csv);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("Crop ID,Crop Name,Seed Number,Qty,Units,Plant Date,Notes,Colour\n"
+                       ",Early Peas,EP-4,6,Pounds,2026-03-20,Along the trellis,green\n"
+                       ",Red Onions,RO-2,a dozen,Sets,2026-03-28,,red\n"
+                       ",Pole Beans,PB-9,4,Pounds,2026-04-12,Second sowing,green\n"
+                       "C-2,Kale,KL-1,2,Pounds,2026-04-15,,dark green\n"
+                       ",Garlic,GA-3,30,Cloves,2027-10-02,For next year,white\n");
+            file.close();
+        }
+        frmImport wizard(&main);
+        wizard.show();
+        wizard.txtFile->setText(QDir::toNativeSeparators(csv));
+        save(&wizard, "import-1-choose");
+        wizard.cmdNext->click();
+        save(&wizard, "import-2-map");
+        wizard.cmdNext->click();
+        save(&wizard, "import-3-preview");
+        wizard.optGoodOnly->setChecked(true);
+        wizard.cmdImport->click();
+        save(&wizard, "import-4-end");
     }
     f.tk.answer(Answer::Ok);
     return 0;
