@@ -263,6 +263,7 @@ bool simpleNumber(QStringView text, bool groupIsPoint, double* value) {
     if (text.size() - digitsFrom > 15) {
         return false;
     }
+    bytes[0] = '-'; // the minus, when there is one; digits from `digitsFrom` overwrite it
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'.' && !point && !groupIsPoint && i > digitsFrom && i + 1 < text.size()) {
