@@ -259,6 +259,9 @@ void TestImport::readCsv() {
     QCOMPARE(flat(table), rows);
     QCOMPARE(QString(table.separator), separator);
     QCOMPARE(table.encoding == csv::Encoding::Utf8, utf8);
+    // Only a file that ends inside its quotes is marked so; closed quotes leave no mark.
+    QCOMPARE(table.unterminatedQuote,
+             QByteArray(QTest::currentDataTag()).startsWith("unterminated quote"));
 }
 
 void TestImport::readerKeepsToItsLimits() {
@@ -280,6 +283,11 @@ void TestImport::readerKeepsToItsLimits() {
     const csv::Table big = csv::Read(QByteArray(201, 'a'), limits);
     QVERIFY(!big.refusal.isEmpty());
     QCOMPARE(big.rowCount(), 0);
+    // The wizard and the command line show the refusal as it stands.
+    limits.maxBytes = 2 * 1024 * 1024;
+    const csv::Table larger = csv::Read(QByteArray(limits.maxBytes + 1, 'a'), limits);
+    QCOMPARE(larger.refusal, QStringLiteral("The file is larger than 2 MB."));
+    QCOMPARE(larger.rowCount(), 0);
 
     // Line numbers count the breaks inside quoted cells.
     const csv::Table lines = csv::Read("a\n\"1\n2\n3\"\nb\n");
