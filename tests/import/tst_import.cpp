@@ -402,6 +402,10 @@ void TestImport::neededFieldsAndMapOption() {
     QVERIFY2(error.contains("Shade"), qPrintable(error));
     QVERIFY(!import::ApplyMapOption(crops, l.table, "Colour=Hue", l.mapping, &error));
     QVERIFY2(error.contains("Hue"), qPrintable(error));
+    // The key is a field like the others: the first of the list.
+    QVERIFY2(import::ApplyMapOption(crops, l.table, "Colour=Crop ID", l.mapping, &error),
+             qPrintable(error));
+    QCOMPARE(l.mapping, (import::Mapping{2, -1, 0}));
 
     // A first row that names no field is data.
     QVERIFY(!load(Kind::Crops, "Bean,B-1,3\n").header);
