@@ -611,7 +611,12 @@ void TestReports::pdfHoldsTheTextsInOrder() {
     QCOMPARE(f.tk.fileRequests[0].mode, FileMode::Save);
     QVERIFY(f.tk.fileRequests[0].suggested.endsWith("Equipment Inventory Report.pdf"));
     QVERIFY(QFile::exists(file));
-    QVERIFY(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    const QString info = run("pdfinfo", {file});
+    QVERIFY(info.contains(QRegularExpression("Pages:\\s+1\\n")));
+    // A PDF reader's window and file list show the report's title.
+    QVERIFY2(info.contains(QRegularExpression(
+                 "Title:\\s+" + QRegularExpression::escape(p->windowTitle()) + "\\n")),
+             qPrintable(info));
     // Set in Arial (or the Liberation Sans that stands in for it): bold headings and
     // captions, bold italic total labels, plain cells.
     const QString fonts = run("pdffonts", {file});
