@@ -177,6 +177,17 @@ QString Plow::StripSpaces(const QString& strText) const {
 }
 
 QString Plow::StoredText(const QString& text) {
+    // Nearly every text needs nothing done: it is handed back shared, without a copy (an
+    // import stores a million of them).
+    bool asItIs =
+        text.isEmpty() || (text.front() != QLatin1Char(' ') && text.back() != QLatin1Char(' '));
+    for (qsizetype i = 0; asItIs && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        asItIs = c != 0 && !QChar::isSurrogate(c);
+    }
+    if (asItIs) {
+        return text;
+    }
     QString result = text;
     result.remove(QChar(0));
     // A lone half of a surrogate pair would take the next character with it on the way to
@@ -811,10 +822,9 @@ AddManyResult Plow::AddMany(RecordKind kind, const std::function<bool(NewRecord&
             } else {
                 // The new-key rule: at least the highest ID plus one, past every key taken.
                 number = std::max(number, highest + result.stored + pendingRows + 1);
-                while (keys.contains(prefix + QString::number(number))) {
-                    ++number;
-                }
-                key = prefix + QString::number(number++);
+                do {
+                    key = prefix + QString::number(number++);
+                } while (keys.contains(key));
             }
             keys.insert(key);
             const QVector<Set> columns = columnsOf(key, record);
