@@ -614,6 +614,17 @@ CheckResult Checker::CheckAll(const QSet<QString>& storedKeys,
         result.good[i] = ok;
         result.goodRows += ok ? 1 : 0;
     }
+    // A quote left open runs to the end of the file: the last row's last cell may hold
+    // rows of its own, so that row is not taken as it reads.
+    if (table_.unterminatedQuote && rows > 0 && result.good[rows - 1]) {
+        const int column = table_.columnCount(first_ + rows - 1) - 1;
+        const int field = column >= 0 && column < mapping_.size() ? mapping_[column] : -1;
+        result.problems.append(
+            {fileRow(rows - 1), field >= 0 ? type_.fields[field].caption : QString(),
+             QStringLiteral("The file ends inside the quotes of this row's last cell.")});
+        result.good[rows - 1] = false;
+        --result.goodRows;
+    }
     return result;
 }
 

@@ -606,6 +606,12 @@ void TestImport::wholeFile_data() {
     QTest::newRow("key repeated within the file")
         << head + "C-7,Bean,B1,3\nC-7,Pea,P1,2\n"
         << true << 1 << QStringList{"3 Crop ID: C-7 is repeated from row 2."} << QStringList{"C-7"};
+    QTest::newRow("a quote left open at the end")
+        << head + ",Bean,B1,3\n,Pea,P1,\"2\n"
+        << true << 1
+        << QStringList{"3 Quantity Planted: The file ends inside the quotes of this row's last "
+                       "cell."}
+        << QStringList{"C-2"};
     QTest::newRow("key already stored")
         << head + "C-1,Bean,B1,3\n,Pea,P1,2\n"
         << true << 1 << QStringList{"2 Crop ID: C-1 is already stored."} << QStringList{"C-2"};
