@@ -2,6 +2,7 @@
 // table must keep to its limits, and every cell must lie inside the text it was read from.
 
 #include "import/csvreader.h"
+#include "shell/spreadsheettext.h"
 
 #include <QByteArray>
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fail("a cell past its limit");
             }
             longCell = longCell || cell.size() > limits.maxCellChars;
-            (void)csv::Unguard(cell);
+            (void)UnguardedText(cell);
         }
         if (longCell && !table.cut(r)) {
             fail("a cut cell not marked");

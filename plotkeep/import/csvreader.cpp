@@ -239,15 +239,4 @@ Table Read(const QByteArray& bytes, const Limits& limits) {
     return table;
 }
 
-QStringView Unguard(QStringView cell) {
-    if (cell.size() >= 2 && cell[0] == QLatin1Char('\'')) {
-        const QChar c = cell[1];
-        if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-            c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r')) {
-            return cell.mid(1);
-        }
-    }
-    return cell;
-}
-
 } // namespace csv

@@ -69,10 +69,4 @@ QChar DetectSeparator(QStringView text);
 // breaks; lines end in CR LF, LF or CR; blank lines are skipped.
 Table Read(const QByteArray& bytes, const Limits& limits = {});
 
-// Texts that a spreadsheet would take for a formula (beginning with = + - @, a tab or a
-// carriage return) are written by the program's export behind an apostrophe. That
-// apostrophe is dropped here, and only there: an apostrophe followed by one of those six
-// characters. Any other apostrophe is the text's own. The result views `cell`.
-QStringView Unguard(QStringView cell);
-
 } // namespace csv

@@ -1,6 +1,7 @@
 #include "import/importmodel.h"
 
 #include "shell/numbers.h"
+#include "shell/spreadsheettext.h"
 
 #include <QHash>
 #include <QLocale>
@@ -503,7 +504,7 @@ bool Checker::Convert(qsizetype i, sowery::NewRecord& record, QVector<Problem>* 
             continue;
         }
         // Read from the file's text in place; only what is stored as text is copied out.
-        const QStringView value = csv::Unguard(trimmed(table_.cell(row, column)));
+        const QStringView value = UnguardedText(trimmed(table_.cell(row, column)));
         if (value.isEmpty() && !field.missing.isEmpty()) {
             fail(field, field.missing);
             continue;
@@ -640,23 +641,12 @@ QSet<QString> StoredKeys(sowery::Plow& plow, Kind kind) {
     return keys;
 }
 
-namespace {
-QByteArray csvCell(const QString& text) {
-    QByteArray cell = text.toUtf8();
-    if (cell.contains(',') || cell.contains('"') || cell.contains('\n') || cell.contains('\r')) {
-        cell.replace("\"", "\"\"");
-        cell = '"' + cell + '"';
-    }
-    return cell;
-}
-} // namespace
-
 QByteArray ProblemsCsv(const QVector<Problem>& problems) {
     QByteArray out("\xEF\xBB\xBF"
                    "Row,Field,Reason\r\n");
     for (const Problem& p : problems) {
-        out +=
-            QByteArray::number(p.row) + ',' + csvCell(p.field) + ',' + csvCell(p.reason) + "\r\n";
+        out += QByteArray::number(p.row) + ',' + CsvCell(p.field.toUtf8()) + ',' +
+               CsvCell(p.reason.toUtf8()) + "\r\n";
     }
     return out;
 }

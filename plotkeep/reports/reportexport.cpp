@@ -2,6 +2,7 @@
 
 #include "reports/renderer.h"
 #include "reports/reportpreview.h"
+#include "shell/spreadsheettext.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -23,13 +24,6 @@
 namespace reports {
 
 namespace {
-
-QByteArray csvCell(const QByteArray& text) {
-    if (text.contains(',') || text.contains('"') || text.contains('\n') || text.contains('\r')) {
-        return '"' + QByteArray(text).replace("\"", "\"\"") + '"';
-    }
-    return text;
-}
 
 // The shortest text that reads back as the same double, without an exponent and whatever
 // the locale: 0.1, 1234.5, -12, 1000000.
@@ -56,7 +50,7 @@ QByteArray csvText(const ExportCell& cell) {
     case ExportCell::Kind::Empty:
         return {};
     case ExportCell::Kind::Text:
-        return csvCell(GuardedText(cell.text).toUtf8());
+        return CsvCell(GuardedText(cell.text).toUtf8());
     case ExportCell::Kind::Amount:
         return plainAmount(cell.cents);
     case ExportCell::Kind::Number:
@@ -117,14 +111,6 @@ ExportCell CellOf(const QVariant& value, Format format) {
     return cell;
 }
 
-QString GuardedText(const QString& text) {
-    static const QString leaders = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && leaders.contains(text.front())) {
-        return QLatin1Char('\'') + text;
-    }
-    return text;
-}
-
 // ---------------------------------------------------------------- PDF
 
 ReportPreview::Written ReportPreview::WritePdf(const QString& file, const CarryOn& carryOn) const {
@@ -178,7 +164,7 @@ QByteArray Csv(const Layout& layout, const ReportRows& rows) {
     QByteArray csv("\xEF\xBB\xBF");
     const QVector<int> columns = gridColumns(layout, rows);
     for (int c = 0; c < layout.columns.size(); ++c) {
-        csv += (c ? "," : "") + csvCell(GuardedText(layout.columns[c].caption).toUtf8());
+        csv += (c ? "," : "") + CsvCell(GuardedText(layout.columns[c].caption).toUtf8());
     }
     csv += "\r\n";
     for (int r = 0; r < rows.Count(); ++r) {

@@ -27,10 +27,6 @@ struct ExportCell {
 // The cell of a value shown in `format`.
 ExportCell CellOf(const QVariant& value, Format format);
 
-// A text that a spreadsheet would run as a formula (one beginning with =, +, -, @, a tab
-// or a carriage return) with an apostrophe put before it; any other text as it is.
-QString GuardedText(const QString& text);
-
 // The report's grid as CSV for spreadsheets and for reading back: UTF-8 with a byte order
 // mark, a header row of the captions, then one row per record; amounts and numbers plain
 // (a point for the decimals, no grouping, no currency sign), dates as YYYY-MM-DD, texts

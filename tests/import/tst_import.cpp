@@ -14,6 +14,7 @@
 #include "reports/reportpreview.h"
 #include "shell/frmmain.h"
 #include "shell/modglobal.h"
+#include "shell/spreadsheettext.h"
 #include "shell/textbox.h"
 
 #include <QCheckBox>
@@ -323,7 +324,7 @@ void TestImport::unguard_data() {
 void TestImport::unguard() {
     QFETCH(QString, cell);
     QFETCH(QString, text);
-    QCOMPARE(csv::Unguard(cell).toString(), text);
+    QCOMPARE(UnguardedText(cell).toString(), text);
 }
 
 // ---------------------------------------------------------------- mapping and checks
